@@ -1,0 +1,6 @@
+// Stand-ins until launching is built: each reports failure, never success.
+#include "finish/launch.h"
+
+int OpenWhatsNewDocument(HWND, const char*) { return 0; }
+int RunInstallerProgram(HWND, const char*) { return 0; }
+int OpenWebPage(HWND, const char*, int) { return 1; }

@@ -1,0 +1,4 @@
+#pragma once
+#include <windows.h>
+
+int AddProfileItems(HWND dialog, const char* list);

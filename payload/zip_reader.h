@@ -1,0 +1,14 @@
+// The ZIP archive reader: extracts every member of one archive into one folder,
+// reporting each step as a progress line.
+#pragma once
+
+// Receives each progress line; the text is valid only during the call.
+struct ProgressSink {
+    void (*send)(void* context, const char* line);
+    void* context;
+};
+
+// Returns the reader's graded result code (0 all well, 1 warning, ... 51).
+// progress may be null: then no line is sent.
+int ExtractArchive(const char* archivePath, const char* destinationFolder,
+                   const ProgressSink* progress);
