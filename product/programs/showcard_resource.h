@@ -1,0 +1,4 @@
+// Resource IDs of showcard.exe.
+#pragma once
+
+#define IDI_SHOWCARD 100

@@ -1,0 +1,6 @@
+// Resource and control IDs of VORNUNIN.EXE.
+#pragma once
+
+#define IDI_UNINSTALLER 100
+#define IDD_UNINSTALLER 200
+#define IDC_COMMAND_LINE 201

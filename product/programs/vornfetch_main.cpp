@@ -1,0 +1,53 @@
+// vornfetch.exe: the Freshline downloader. Freshline is Brightmoss's updater,
+// a product of its own; this small program fetches its setup from the
+// maker's download service. The service address is not part of this
+// edition, so the downloader says so rather than pretend to download.
+#include "vornfetch_resource.h"
+#include "web_addresses.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+namespace {
+
+const char kCaption[] = "Freshline Downloader";
+
+void OnStart(HWND dialog) {
+    HWND progress = GetDlgItem(dialog, IDC_FETCH_PROGRESS);
+    SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    SendMessageA(progress, PBM_SETPOS, 0, 0);
+    SetDlgItemTextA(dialog, IDC_FETCH_STATUS,
+                    "The Freshline download service is not available from this edition of the "
+                    "downloader. Freshline can be had from the Brightmoss home page, "
+                    "" HOME_PAGE_ADDRESS " . Nothing has been changed on this computer.");
+    EnableWindow(GetDlgItem(dialog, IDC_FETCH_START), FALSE);
+    SetFocus(GetDlgItem(dialog, IDCANCEL));
+}
+
+INT_PTR CALLBACK DownloaderProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        HICON icon = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_VORNFETCH));
+        SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SetWindowTextA(dialog, kCaption);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_FETCH_START: OnStart(dialog); return TRUE;
+        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        }
+        break;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_VORNFETCH), NULL, DownloaderProc, 0);
+    return 0;
+}
