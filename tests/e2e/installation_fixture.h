@@ -1,0 +1,65 @@
+// The fixture of the installation scenarios: the payload's members and where
+// they must end up, the walk through the wizard into and out of the
+// installation, and checks of the record and the log against what is due.
+#pragma once
+
+#include <ctime>
+
+#include "expected_install.h"
+#include "scenario_support.h"
+
+class InstallationScenario : public InstallerScenario {
+  protected:
+    void SetUp() override;
+
+    // Pages 0 to 5 (the agreement ticked), then Next into the installation.
+    // Returns when the progress page shows; the installation runs on.
+    void StartInstallation(const std::string& arguments = "", const std::string& exePath = "");
+    // Waits for the installation to end on the unpacked page, checking the
+    // progress page's buttons on the way.
+    void AwaitUnpackedPage();
+    // From the unpacked page through the offers to the finish page, with the
+    // buttons of each page (and back to the unpacked page once).
+    void WalkToFinishPage(bool tickDontAskAgain = false);
+    // Close on the finish page; returns when the installer has ended.
+    void CloseOnFinishPage();
+    void InstallByDefault(const std::string& arguments = "");
+
+    // Status lines after the unpacking, up to the closing time stamp.
+    std::vector<ExpectedLine> ExpectedSequenceTail() const;
+    // Status lines of the final options after Close.
+    std::vector<ExpectedLine> ExpectedFinalOptions(bool cdRom, bool dontAskAgain) const;
+    // Message boxes of a complete installation, after the start's.
+    std::vector<std::string> ExpectedCloseMessages() const;
+
+    ::testing::AssertionResult LinesMatch(const std::vector<std::string>& actual, size_t first,
+                                          const std::vector<ExpectedLine>& expected) const;
+    // The whole record of a successful installation: head, relocation lines
+    // entry by entry, group and shortcut lines, nothing more.
+    // With lastRequiredEntry below 7, the record of an installation whose
+    // required list failed after that entry: nothing follows its moves.
+    void ExpectCompleteRecord(const std::vector<std::string>& record,
+                              std::vector<std::string> optionalMoves = {},
+                              int lastRequiredEntry = 7) const;
+    // Every member where it belongs with its bytes and time, and nothing else
+    // in the folders the installation fills (besides moreTopLevel files).
+    void ExpectFilesInPlace(const std::vector<std::string>& moreTopLevel = {}) const;
+    void ExpectUninstallEntry() const;
+    void ExpectProfileItems() const;
+
+    std::vector<std::string> ReadLinesOf(const std::string& path) const;
+
+    InstallFolders folders_;
+    std::vector<PayloadMember> members_;
+    std::vector<PlacedMember> placed_;
+    time_t started_ = 0;
+};
+
+std::string UninstallKey();
+// Text whose paragraphs are joined by two line feeds, as the log shows it:
+// one line per paragraph with an empty line between them.
+std::vector<ExpectedLine> LogLinesOf(const std::string& text);
+
+extern const char kFolderNotCreatedText[];
+extern const char kFilesNotMovedText[];
+std::string DamagedPayloadText();

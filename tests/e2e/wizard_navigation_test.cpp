@@ -1,0 +1,211 @@
+// The wizard before installation, driven as a person would: Next and Previous
+// through the first pages with the buttons each page must show, the agreement
+// box holding Next back, Enter and Esc, Quit from every page, and the
+// command-line switch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "resources/resource_ids.h"
+#include "scenario_support.h"
+#include "stand_ins.h"
+
+namespace {
+
+struct ExpectedButtons {
+    bool next;
+    bool previous;
+    bool quit;
+};
+
+// Before installation, with the agreement box ticked.
+const ExpectedButtons kButtonsBeforeInstall[] = {
+    /* welcome */ {true, false, true},
+    /* information */ {true, true, true},
+    /* install folder */ {true, true, true},
+    /* agreement */ {true, true, true},
+    /* options */ {true, true, true},
+    /* ready */ {true, true, true},
+};
+
+class WizardNavigation : public InstallerScenario {
+  protected:
+    void ExpectPage(int page, const ExpectedButtons& buttons) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        std::vector<int> expected = kPageControls[page];
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(VisiblePageControls(run_), expected);
+        ExpectButton(IDC_NEXT, buttons.next, "Next");
+        ExpectButton(IDC_PREVIOUS, buttons.previous, "Previous");
+        ExpectButton(IDC_QUIT, buttons.quit, "Quit");
+    }
+    void ExpectButton(int id, bool enabled, const char* caption) {
+        ButtonState state = GetButtonState(run_, id);
+        EXPECT_TRUE(state.exists) << "button " << id;
+        EXPECT_EQ(state.enabled, enabled) << "button " << id;
+        EXPECT_EQ(state.caption, caption) << "button " << id;
+    }
+    void Previous(int toPage) {
+        ASSERT_NO_FATAL_FAILURE(Click(IDC_PREVIOUS));
+        ASSERT_TRUE(WaitForPageControls(run_, kPageControls[toPage])) << run_.error;
+    }
+    void GoToPage(int page) {
+        for (int p = kWelcomePage; p < page; ++p) {
+            if (p == kAgreementPage && !IsControlChecked(run_, IDC_AGREE)) {
+                ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
+            }
+            ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[p + 1]));
+        }
+    }
+};
+
+TEST_F(WizardNavigation, NextAndPreviousShowEachPageWithItsButtons) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    for (int page = kWelcomePage; page <= kReadyPage; ++page) {
+        if (page == kAgreementPage) {
+            ExpectPage(page, {false, true, true});
+            ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
+        }
+        ExpectPage(page, kButtonsBeforeInstall[page]);
+        if (page < kReadyPage) {
+            ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[page + 1]));
+        }
+    }
+    for (int page = kReadyPage; page > kWelcomePage; --page) {
+        ASSERT_NO_FATAL_FAILURE(Previous(page - 1));
+        ExpectPage(page - 1, kButtonsBeforeInstall[page - 1]);
+    }
+    // Back on the welcome page: Previous cannot be clicked, and the start's
+    // notices are not shown a second time.
+    EXPECT_FALSE(ClickControl(run_, IDC_PREVIOUS));
+    EXPECT_TRUE(SyncWithInstaller(run_)) << run_.error;
+    EXPECT_EQ(run_.messages, ExpectedStartupMessages());
+    ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+    ExpectEnded();
+}
+
+TEST_F(WizardNavigation, AgreementBoxGatesNextAtEveryClickAndKeepsItsState) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(GoToPage(kAgreementPage));
+    EXPECT_FALSE(IsControlChecked(run_, IDC_AGREE)) << "the box starts unticked";
+    EXPECT_FALSE(GetButtonState(run_, IDC_NEXT).enabled);
+    EXPECT_FALSE(ClickControl(run_, IDC_NEXT)) << "a disabled Next was clickable";
+    EXPECT_EQ(VisiblePageControls(run_).size(), kPageControls[kAgreementPage].size());
+
+    // Each click flips the box, and Next follows it at once.
+    for (bool ticked : {true, false, true, false, true}) {
+        ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
+        EXPECT_EQ(IsControlChecked(run_, IDC_AGREE), ticked);
+        EXPECT_EQ(GetButtonState(run_, IDC_NEXT).enabled, ticked);
+        EXPECT_TRUE(GetButtonState(run_, IDC_PREVIOUS).enabled);
+        EXPECT_TRUE(GetButtonState(run_, IDC_QUIT).enabled);
+    }
+
+    // Ticked, away and back in both directions: still ticked, Next enabled.
+    ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kOptionsPage]));
+    ASSERT_NO_FATAL_FAILURE(Previous(kAgreementPage));
+    EXPECT_TRUE(IsControlChecked(run_, IDC_AGREE));
+    EXPECT_TRUE(GetButtonState(run_, IDC_NEXT).enabled);
+
+    // Unticked, away and back: still unticked, Next disabled again.
+    ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
+    ASSERT_NO_FATAL_FAILURE(Previous(kInstallFolderPage));
+    EXPECT_TRUE(GetButtonState(run_, IDC_NEXT).enabled);
+    ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kAgreementPage]));
+    EXPECT_FALSE(IsControlChecked(run_, IDC_AGREE));
+    EXPECT_FALSE(GetButtonState(run_, IDC_NEXT).enabled);
+    EXPECT_FALSE(ClickControl(run_, IDC_NEXT));
+    EXPECT_EQ(run_.messages, ExpectedStartupMessages());
+}
+
+TEST_F(WizardNavigation, EnterAndEscDoNothingOnAnyPage) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    for (int page = kWelcomePage; page <= kReadyPage; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        // On the agreement page first with the box unticked, Next disabled.
+        for (int round = 0; round < (page == kAgreementPage ? 2 : 1); ++round) {
+            if (round == 1) {
+                ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
+            }
+            const std::vector<int> controls = VisiblePageControls(run_);
+            const ButtonState next = GetButtonState(run_, IDC_NEXT);
+            for (WORD key : {VK_RETURN, VK_ESCAPE, VK_RETURN}) {
+                ASSERT_TRUE(PressKey(run_, key)) << run_.error;
+                ASSERT_TRUE(IsInstallerRunning(run_)) << "key " << key << " ended the wizard";
+                EXPECT_EQ(VisiblePageControls(run_), controls) << "key " << key;
+                EXPECT_EQ(GetButtonState(run_, IDC_NEXT).enabled, next.enabled) << "key " << key;
+            }
+        }
+        if (page < kReadyPage) {
+            ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[page + 1]));
+        }
+    }
+    EXPECT_EQ(run_.messages, ExpectedStartupMessages());
+    ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+    ExpectEnded();
+}
+
+TEST_F(WizardNavigation, QuitOnAnyPageBeforeInstallingEndsAtOnceWithoutAQuestion) {
+    for (int page = kWelcomePage; page <= kReadyPage; ++page) {
+        SCOPED_TRACE("Quit on page " + std::to_string(page));
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_NO_FATAL_FAILURE(GoToPage(page));
+        const size_t before = run_.messages.size();
+        ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+        EXPECT_EQ(run_.messages.size(), before) << "Quit asked or reported something";
+        CloseInstaller(run_);
+    }
+    // Nothing was installed, so there was no folder for a log either.
+    EXPECT_FALSE(FolderExists(DefaultInstallFolder()));
+}
+
+TEST_F(WizardNavigation, RunsWithAnyCommandLine) {
+    // The CD switch is matched anywhere and by case; its effect shows only in
+    // the final options, after an installation. Here: every form starts the
+    // wizard and Quit still ends it.
+    for (const char* arguments : {"/CD", "/cdrom", "a b setup/CDx c"}) {
+        SCOPED_TRACE(arguments);
+        ASSERT_NO_FATAL_FAILURE(Launch(arguments));
+        ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+        CloseInstaller(run_);
+    }
+}
+
+TEST_F(WizardNavigation, ShellWindowCoversTheScreenAndOwnsTheCentredWizard) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    char klass[64] = "";
+    GetClassNameA(run_.shell, klass, sizeof klass);
+    EXPECT_STREQ(klass, "BRIGHTMOSSINSTALLER");
+    wchar_t title[128] = L"";
+    InternalGetWindowText(run_.shell, title, 128);
+    EXPECT_STREQ(title, L"Install Tessarine by Brightmoss");
+    EXPECT_EQ(GetClassLongW(run_.shell, GCL_STYLE),
+              static_cast<DWORD>(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS));
+    const LONG style = GetWindowLongW(run_.shell, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME),
+              WS_CAPTION | WS_SYSMENU);
+    EXPECT_TRUE(IsWindowVisible(run_.shell));
+    // The owner of a modal dialog cannot be used while it runs.
+    EXPECT_FALSE(IsWindowEnabled(run_.shell));
+
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT shell;
+    GetWindowRect(run_.shell, &shell);
+    EXPECT_EQ(shell.left, 0);
+    EXPECT_EQ(shell.top, 0);
+    EXPECT_EQ(shell.right, screenWidth);
+    EXPECT_EQ(shell.bottom, screenHeight);
+
+    EXPECT_EQ(GetWindow(run_.wizard, GW_OWNER), run_.shell);
+    RECT wizard;
+    GetWindowRect(run_.wizard, &wizard);
+    EXPECT_EQ(wizard.left, (screenWidth - (wizard.right - wizard.left)) / 2);
+    EXPECT_EQ(wizard.top, (screenHeight - (wizard.bottom - wizard.top)) / 2);
+    ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+    ExpectEnded();
+}
+
+} // namespace
