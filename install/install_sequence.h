@@ -2,6 +2,6 @@
 #pragma once
 #include <windows.h>
 
-int RunInstallSequence(HWND dialog);                     // message 1128
-int RecordUnpackedFile(HWND dialog, const char* line);   // message 1129
-int RunFinalOptions(HWND dialog);                        // message 1130
+int RunInstallSequence(HWND dialog);                   // message 1128
+int RecordUnpackedFile(HWND dialog, const char* line); // message 1129
+int RunFinalOptions(HWND dialog);                      // message 1130

@@ -1,0 +1,162 @@
+// Measures the install sequence on the payload built into this program and
+// compares it with the archive reader alone on the same archive, so that the
+// cost the sequence adds (progress lines, record appends, moves, profile) is
+// visible. It installs for real: run it in a throwaway Wine prefix.
+//
+//   install_bench.exe [install folder]
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "config/product_definition.h"
+#include "install/folders.h"
+#include "install/install_record.h"
+#include "install/install_sequence.h"
+#include "payload/unpack_payload.h"
+#include "payload/zip_reader.h"
+#include "resources/resource_ids.h"
+#include "shell/app_state.h"
+
+namespace {
+
+int g_lineCount = 0;
+double g_lineSeconds = 0; // spent showing and recording the unpacker's lines
+double g_writeSeconds = 0;
+
+double Now() {
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+LRESULT CALLBACK BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PROGRESS_LINE) {
+        ++g_lineCount;
+        const double start = Now();
+        RecordUnpackedFile(window, reinterpret_cast<const char*>(lParam));
+        g_lineSeconds += Now() - start;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A visible stand-in for the wizard dialog: the controls the sequence reads,
+// painted as the real ones are.
+HWND CreateBenchWindow(const std::string& installPath) {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = BenchWindowProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = "InstallBench";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "Install sequence benchmark",
+                                  WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr,
+                                  instance, nullptr);
+    struct Control {
+        const char* windowClass;
+        int id;
+        DWORD style;
+        int y;
+    };
+    const Control controls[] = {
+        {"EDIT", IDC_INSTALL_PATH, 0, 0},
+        {"LISTBOX", IDC_PROGRESS_LIST, WS_VSCROLL, 30},
+        {"BUTTON", IDC_NEXT, BS_PUSHBUTTON, 400},
+        {"BUTTON", IDC_PREVIOUS, BS_PUSHBUTTON, 400},
+        {"BUTTON", IDC_QUIT, BS_PUSHBUTTON, 400},
+        {"BUTTON", IDC_DESKTOP, BS_AUTOCHECKBOX, 430},
+        {"BUTTON", IDC_START_MENU, BS_AUTOCHECKBOX, 430},
+    };
+    for (const Control& c : controls) {
+        CreateWindowExA(0, c.windowClass, "", WS_CHILD | WS_VISIBLE | c.style, 0, c.y, 600,
+                        c.id == IDC_PROGRESS_LIST ? 360 : 24, window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+    }
+    SetDlgItemTextA(window, IDC_INSTALL_PATH, installPath.c_str());
+    UpdateWindow(window);
+    return window;
+}
+
+double Seconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(end.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
+// The reader alone: the payload written out once, then extracted without a
+// progress receiver.
+double TimeReaderAlone(const std::string& folder) {
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(kProduct.PayloadResource), RT_RCDATA);
+    if (found == nullptr) return -1;
+    const void* bytes = LockResource(LoadResource(nullptr, found));
+    const double writeStart = Now();
+    const char* written = WritePayloadToTempFile(bytes, SizeofResource(nullptr, found));
+    g_writeSeconds = Now() - writeStart;
+    if (written == nullptr) return -1;
+    const std::string archive = written;
+    CreateFolderPath((folder + "\\").c_str());
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    const int code = ExtractArchive(archive.c_str(), (folder + "\\").c_str(), nullptr);
+    QueryPerformanceCounter(&end);
+    DeleteFileA(archive.c_str());
+    return code == 0 ? Seconds(start, end) : -1;
+}
+
+// The unpacking step as the sequence runs it: payload check, temporary file,
+// extraction, and every line shown and recorded in the window.
+double TimeUnpacking(HWND window, const std::string& folder) {
+    SetDlgItemTextA(window, IDC_INSTALL_PATH, folder.c_str());
+    CreateFolderPath((folder + "\\").c_str());
+    StartInstalledFileRecord(window, "", folder.c_str(), kProduct.ProductName);
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    const int unpacked = UnpackPayload(kProduct.PayloadResource, (folder + "\\").c_str(), window);
+    QueryPerformanceCounter(&end);
+    SendDlgItemMessageA(window, IDC_PROGRESS_LIST, LB_RESETCONTENT, 0, 0);
+    return unpacked ? Seconds(start, end) : -1;
+}
+
+void Report(const char* what, double seconds, double mib, double readerSeconds) {
+    printf("%-28s %7.3f s  %6.1f MiB/s", what, seconds, mib / seconds);
+    if (readerSeconds > 0 && seconds != readerSeconds)
+        printf("  (+%.1f%% over the reader)", 100.0 * (seconds - readerSeconds) / readerSeconds);
+    printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    g_instance = GetModuleHandleA(nullptr);
+    const std::string installPath = argc > 1 ? argv[1] : "C:\\bench\\Tessarine";
+
+    const double readerSeconds = TimeReaderAlone(installPath + ".reader");
+    HWND window = CreateBenchWindow(installPath);
+    const double unpackSeconds = TimeUnpacking(window, installPath + ".unpack");
+    const double lineSeconds = g_lineSeconds;
+    const int lineCount = g_lineCount;
+
+    SetDlgItemTextA(window, IDC_INSTALL_PATH, installPath.c_str());
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    RunInstallSequence(window);
+    QueryPerformanceCounter(&end);
+    const double sequenceSeconds = Seconds(start, end);
+
+    const bool installed = IsWindowEnabled(GetDlgItem(window, IDC_QUIT)) != 0;
+    const double mib = kProduct.PayloadLength / (1024.0 * 1024.0);
+    printf("payload: %.2f MiB, %d member lines, install %s\n", mib, lineCount,
+           installed ? "succeeded" : "FAILED");
+    Report("archive reader alone:", readerSeconds, mib, readerSeconds);
+    Report("unpacking step:", unpackSeconds, mib, readerSeconds);
+    Report("whole install sequence:", sequenceSeconds, mib, readerSeconds);
+    printf("of the unpacking step: temporary file %.3f s, lines shown and recorded %.3f s "
+           "(%.1f ms a line)\n",
+           g_writeSeconds, lineSeconds, 1000.0 * lineSeconds / (lineCount > 0 ? lineCount : 1));
+    DestroyWindow(window);
+    return installed && readerSeconds > 0 && unpackSeconds > 0 ? 0 : 1;
+}

@@ -1,0 +1,162 @@
+// The installation itself: the handlers of the wizard dialog's messages 1128
+// (run the installation), 1129 (a line from the unpacker) and 1130 (the final
+// options after Close). Everything runs inside the dialog procedure; the
+// sequence does not return to the message loop until it ends, so every line
+// is painted as it is added.
+#include "install/install_sequence.h"
+
+#include <ctime>
+#include <string>
+
+#include "config/path_macros_win.h"
+#include "config/product_definition.h"
+#include "finish/launch.h"
+#include "finish/offers.h"
+#include "install/folders.h"
+#include "install/install_record.h"
+#include "install/path_text.h"
+#include "install/profile_items.h"
+#include "install/program_group.h"
+#include "install/progress_list.h"
+#include "install/shortcuts.h"
+#include "install/status_lines.h"
+#include "payload/unpack_payload.h"
+#include "resources/resource_ids.h"
+#include "shell/app_state.h"
+#include "wizard/wizard_dialog.h"
+
+namespace {
+
+std::string Expand(HWND dialog, const char* text) { return ExpandPathMacros(dialog, text); }
+
+std::string InstallFolder(HWND dialog) {
+    return WithFinalBackslash(Expand(dialog, "%%INSTALLPATH%%"));
+}
+
+void AddLine(HWND dialog, const std::string& line) { AddProgressLine(dialog, line.c_str()); }
+
+void AddTimeStampLine(HWND dialog, const char* format) {
+    AddLine(dialog, FormatText(format, FormatTimeStamp(time(nullptr)).c_str()));
+}
+
+void EnableButton(HWND dialog, int id, bool enabled) {
+    EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE);
+}
+
+bool IsTicked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+void ShowFailure(HWND dialog, const char* text) {
+    MessageBoxA(dialog, text, "Message", MB_ICONINFORMATION);
+    AddProgressLine(dialog, text);
+}
+
+void AddOutcomeLine(HWND dialog, int succeeded, const char* success, const char* failure) {
+    AddProgressLine(dialog, succeeded ? success : failure);
+}
+
+void AddHeaderLines(HWND dialog, const std::string& installFolder, const std::string& started) {
+    AddLine(dialog, FormatText("Installation of %s", kProduct.ProductName));
+    AddLine(dialog, FormatText("Beginning at %s", started.c_str()));
+    AddLine(dialog, FormatText("Install path: %s", installFolder.c_str()));
+    AddLine(dialog,
+            FormatText("Windows version: %s", Expand(dialog, "%%WINDOWSVERSION%%").c_str()));
+    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void AddShortcuts(HWND dialog) {
+    const std::string target = Expand(dialog, kProduct.ShortcutTarget);
+    if (IsTicked(dialog, IDC_DESKTOP)) {
+        AddOutcomeLine(dialog, AddDesktopShortcut(dialog, target.c_str(), kProduct.ShortcutName),
+                       "A shortcut has been added to your desktop.",
+                       "A shortcut could not be added to your desktop.");
+    }
+    if (IsTicked(dialog, IDC_START_MENU)) {
+        AddOutcomeLine(dialog, AddStartMenuShortcut(dialog, target.c_str(), kProduct.ShortcutName),
+                       "A shortcut has been added to your Start menu.",
+                       "A shortcut could not be added to your Start menu.");
+    }
+}
+
+} // namespace
+
+int RunInstallSequence(HWND dialog) {
+    EnableButton(dialog, IDC_NEXT, false);
+    EnableButton(dialog, IDC_PREVIOUS, false);
+    EnableButton(dialog, IDC_QUIT, false);
+
+    const std::string installFolder = InstallFolder(dialog);
+    if (!CreateFolderPath(installFolder.c_str())) {
+        ShowFailure(dialog, kInstallFolderFailureText);
+        EndWizardAfterFailure(dialog);
+        return 0;
+    }
+
+    const std::string profileFile = Expand(dialog, kProduct.ProfileFile);
+    StartInstalledFileRecord(dialog, profileFile.c_str(), installFolder.c_str(),
+                             kProduct.ProductName);
+    AppendRecordEntry(dialog, (installFolder + kProduct.InstallLogName).c_str());
+    AppendRecordEntry(dialog, (installFolder + kProduct.RecordName).c_str());
+    AppendRecordEntry(dialog, profileFile.c_str());
+
+    AddHeaderLines(dialog, installFolder, FormatTimeStamp(time(nullptr)));
+
+    if (!UnpackPayload(kProduct.PayloadResource, installFolder.c_str(), dialog)) {
+        EndWizardAfterFailure(dialog);
+        return 0;
+    }
+
+    CreateFolderList(dialog, kProduct.FolderList);
+    if (!ApplyRelocationList(dialog, kProduct.RequiredRelocationList, kRequiredRelocation)) {
+        ShowFailure(dialog, kRelocationFailureText);
+        EndWizardAfterFailure(dialog);
+        return 0;
+    }
+    ApplyRelocationList(dialog, kProduct.OptionalRelocationList, kOptionalRelocation);
+
+    AddOutcomeLine(dialog, CreateProgramGroup(dialog, kProduct.GroupName, kProduct.GroupItemList),
+                   "The program group has been created.", "The program group creation failed.");
+    AddOutcomeLine(dialog, AddProfileItems(dialog, kProduct.ProfileItemList),
+                   "The profile items have been added.", "The profile item addition failed.");
+    AddShortcuts(dialog);
+    AddTimeStampLine(dialog, "Ending at %s");
+
+    g_wizardState.installed = true;
+    EnableButton(dialog, IDC_NEXT, true);
+    EnableButton(dialog, IDC_QUIT, true);
+    PostMessageA(dialog, WM_COMMAND, IDC_NEXT, 0);
+    return 0;
+}
+
+int RecordUnpackedFile(HWND dialog, const char* line) {
+    if (line == nullptr) return 0;
+    AddProgressLine(dialog, line);
+    std::string member;
+    if (FindInflatedMemberName(line, member))
+        AppendRecordEntry(dialog, (InstallFolder(dialog) + member).c_str());
+    return 0;
+}
+
+int RunFinalOptions(HWND dialog) {
+    AddTimeStampLine(dialog, "Final installation options beginning at %s");
+    if (IsTicked(dialog, IDC_WHATS_NEW)) {
+        const std::string document = Expand(dialog, kProduct.WhatsNewDocument);
+        AddOutcomeLine(dialog, OpenWhatsNewDocument(dialog, document.c_str()),
+                       "The What's New document has been displayed.",
+                       "The What's New document could not be displayed.");
+    }
+    if (IsTicked(dialog, IDC_DONT_ASK_AGAIN)) {
+        SetUpdateListPromptSuppressed(dialog, 1);
+        AddProgressLine(dialog,
+                        "The subscribe prompt for the e-mail update list has been disabled.");
+    }
+    if (g_cdRomFlag) {
+        AddLine(dialog,
+                FormatText("%s was skipped during a CD-ROM installation.", kProduct.AdViewerName));
+    } else {
+        RunAdViewer(dialog, kProduct.AdViewerGraphic);
+        AddLine(dialog,
+                FormatText("%s displayed the current registered graphic.", kProduct.AdViewerName));
+    }
+    AddTimeStampLine(dialog, "Ending at %s");
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Small path-text rules of the installation, free of the file system.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Adds a backslash when the text is not empty and lacks one at its end.
+std::string WithFinalBackslash(std::string path);
+
+// True when the text holds "*" or "?".
+bool HasWildcard(const std::string& pattern);
+
+// The drive and folder part of a path: everything up to and including its
+// last backslash, slash or drive colon; empty for a bare name.
+std::string FolderPart(const std::string& path);
+
+// Paths compared as the file system compares names: letter case ignored,
+// for the accented letters of code page 1252 too.
+bool SamePathIgnoringCase(const std::string& first, const std::string& second);
+
+// Every folder along path that stands before a separator, shortest first
+// ("C:\a\b\" gives "C:", "C:\a", "C:\a\b").
+std::vector<std::string> FolderPathLevels(const std::string& path);

@@ -1,0 +1,106 @@
+#include "install/record_file.h"
+
+#include <cstdio>
+
+#include "install/path_text.h"
+
+namespace {
+
+const char kLineEnd[] = "\r\n";
+const char kLiveFlag = ' ';
+const char kCancelledFlag = ';';
+
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool ReadWholeFile(FILE* file, std::string& bytes) {
+    if (fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = ftell(file);
+    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    return size == 0 || fread(&bytes[0], 1, bytes.size(), file) == bytes.size();
+}
+
+// Offset of the first live line whose text after the flag column equals
+// path, or -1.
+long FindLiveEntry(const std::string& bytes, const std::string& path) {
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos) end = bytes.size();
+        if (end > start && bytes[end - 1] == '\r') --end;
+        if (end > start && bytes[start] != kCancelledFlag &&
+            SamePathIgnoringCase(bytes.substr(start + 1, end - start - 1), path))
+            return static_cast<long>(start);
+        start = next;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::string RecordHeaderText(const std::string& timeStamp, const std::string& profileFile,
+                             const std::string& installPath, const std::string& recordName,
+                             const std::string& application) {
+    std::string text;
+    text += ";Installed file list -- do not edit";
+    text += kLineEnd;
+    text += ";" + timeStamp + kLineEnd;
+    text += " INIFILE:" + profileFile + kLineEnd;
+    text += " INSTALLPATH:" + WithFinalBackslash(installPath) + kLineEnd;
+    text += " " + recordName + kLineEnd;
+    text += " APPLICATION:" + application + kLineEnd;
+    return text;
+}
+
+std::string InstallLogText(const std::string& productName, const std::vector<std::string>& lines) {
+    std::string text = "Installation log for " + productName + "\n\n";
+    for (const std::string& line : lines) {
+        if (!line.empty()) text += line + "\n";
+    }
+    return WithCrLf(text);
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && written;
+}
+
+bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry) {
+    // "r+" opens only a file that exists, so a missing record stays missing.
+    FILE* file = fopen(recordPath.c_str(), "r+b");
+    if (file == nullptr) return false;
+    const std::string line = kLiveFlag + entry + kLineEnd + kLineEnd;
+    bool written =
+        fseek(file, 0, SEEK_END) == 0 && fwrite(line.data(), 1, line.size(), file) == line.size();
+    return fclose(file) == 0 && written;
+}
+
+bool RecordRelocation(const std::string& recordPath, const std::string& source,
+                      const std::string& destination) {
+    FILE* file = fopen(recordPath.c_str(), "r+b");
+    if (file == nullptr) return false;
+    std::string bytes;
+    bool ok = ReadWholeFile(file, bytes);
+    if (ok) {
+        const long cancelled = FindLiveEntry(bytes, source);
+        if (cancelled >= 0)
+            ok = fseek(file, cancelled, SEEK_SET) == 0 && fputc(kCancelledFlag, file) != EOF;
+    }
+    if (ok) {
+        const std::string line = kLiveFlag + destination + kLineEnd;
+        ok = fseek(file, 0, SEEK_END) == 0 &&
+             fwrite(line.data(), 1, line.size(), file) == line.size();
+    }
+    return fclose(file) == 0 && ok;
+}

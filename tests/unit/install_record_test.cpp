@@ -1,0 +1,124 @@
+// The bytes of the installed-file record and the install log, and the record
+// kept in step with moved files.
+#include "install/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class InstallRecordFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char name[] = "/tmp/install_record_XXXXXX";
+        const int fd = mkstemp(name);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        path = name;
+    }
+    void TearDown() override { remove(path.c_str()); }
+
+    std::string Bytes() const {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+
+    std::string path;
+};
+
+const char kHeader[] = ";Installed file list -- do not edit\r\n"
+                       ";Wed Apr 16 07:23:08 2008\r\n"
+                       " INIFILE:C:\\A\\Brightmoss\\vorntsr.ini\r\n"
+                       " INSTALLPATH:C:\\Program Files\\T\\\r\n"
+                       " INSTALLD.TXT\r\n"
+                       " APPLICATION:Tessarine\r\n";
+
+} // namespace
+
+TEST(InstallRecordText, HeaderEntriesWithFlagsAndCrLf) {
+    const char* installPaths[] = {"C:\\Program Files\\T", "C:\\Program Files\\T\\"};
+    for (const char* installPath : installPaths) {
+        EXPECT_EQ(RecordHeaderText("Wed Apr 16 07:23:08 2008", "C:\\A\\Brightmoss\\vorntsr.ini",
+                                   installPath, "INSTALLD.TXT", "Tessarine"),
+                  kHeader)
+            << installPath;
+    }
+}
+
+TEST(InstallRecordText, LogHasTitleEmptyLineAndNonEmptyLines) {
+    EXPECT_EQ(InstallLogText("Tessarine", {}), "Installation log for Tessarine\r\n\r\n");
+    EXPECT_EQ(InstallLogText("Tessarine", {"Installation of Tessarine", "", "Extracting A.GIF"}),
+              "Installation log for Tessarine\r\n\r\nInstallation of Tessarine\r\n"
+              "Extracting A.GIF\r\n");
+    // A failure text of several paragraphs keeps its line feeds, as CR LF.
+    EXPECT_EQ(InstallLogText("T", {"one.\n\ntwo."}),
+              "Installation log for T\r\n\r\none.\r\n\r\ntwo.\r\n");
+}
+
+TEST_F(InstallRecordFile, AppendedEntriesAreLiveAndFollowedByAnEmptyLine) {
+    ASSERT_TRUE(WriteWholeFile(path, kHeader));
+    ASSERT_TRUE(AppendRecordEntryTo(path, "C:\\T\\InstallLog.txt"));
+    ASSERT_TRUE(AppendRecordEntryTo(path, "MKDIR:C:\\T\\html"));
+    EXPECT_EQ(Bytes(), std::string(kHeader) + " C:\\T\\InstallLog.txt\r\n\r\n" +
+                           " MKDIR:C:\\T\\html\r\n\r\n");
+}
+
+TEST_F(InstallRecordFile, NoWriterCreatesAMissingRecord) {
+    remove(path.c_str());
+    EXPECT_FALSE(AppendRecordEntryTo(path, "C:\\T\\x"));
+    EXPECT_FALSE(RecordRelocation(path, "C:\\T\\x", "C:\\T\\html\\x"));
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+}
+
+TEST_F(InstallRecordFile, WritingReplacesAnEarlierRecord) {
+    ASSERT_TRUE(WriteWholeFile(path, std::string(kHeader) + " C:\\old\\file\r\n\r\n"));
+    ASSERT_TRUE(WriteWholeFile(path, kHeader));
+    EXPECT_EQ(Bytes(), kHeader);
+}
+
+TEST_F(InstallRecordFile, RelocationCancelsTheFirstLiveEntryInPlace) {
+    struct Row {
+        const char* name;
+        std::string before;
+        const char* source;
+        std::string after;
+    };
+    const std::string h = kHeader;
+    const Row rows[] = {
+        {"inflated member moved", h + " C:\\T\\a.htm\r\n\r\n C:\\T\\b.htm\r\n\r\n", "C:\\T\\b.htm",
+         h + " C:\\T\\a.htm\r\n\r\n;C:\\T\\b.htm\r\n\r\n C:\\D\\b.htm\r\n"},
+        {"letter case ignored", h + " C:\\T\\Manual.HTM\r\n\r\n", "c:\\t\\manual.htm",
+         h + ";C:\\T\\Manual.HTM\r\n\r\n C:\\D\\b.htm\r\n"},
+        {"cancelled lines are passed over",
+         h + ";C:\\T\\b.htm\r\n C:\\T\\b.htm\r\n\r\n C:\\T\\b.htm\r\n\r\n", "C:\\T\\b.htm",
+         h + ";C:\\T\\b.htm\r\n;C:\\T\\b.htm\r\n\r\n C:\\T\\b.htm\r\n\r\n C:\\D\\b.htm\r\n"},
+        {"stored member has no entry: only the destination", h + " C:\\T\\a.htm\r\n\r\n",
+         "C:\\T\\HTMLLOGO.GIF", h + " C:\\T\\a.htm\r\n\r\n C:\\D\\b.htm\r\n"},
+        {"a longer path is not equal", h + " C:\\T\\b.html\r\n\r\n", "C:\\T\\b.htm",
+         h + " C:\\T\\b.html\r\n\r\n C:\\D\\b.htm\r\n"},
+        {"last line without a line end", h + " C:\\T\\b.htm", "C:\\T\\b.htm",
+         h + ";C:\\T\\b.htm C:\\D\\b.htm\r\n"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(WriteWholeFile(path, row.before));
+        EXPECT_TRUE(RecordRelocation(path, row.source, "C:\\D\\b.htm")) << row.name;
+        EXPECT_EQ(Bytes(), row.after) << row.name;
+    }
+}
+
+TEST_F(InstallRecordFile, LinesLongerThanAnyPathBufferAreComparedWhole) {
+    // A long line must not be read in pieces whose tail could pass for a path.
+    const std::string tail = "C:\\T\\b.htm";
+    const std::string longLine = " " + std::string(3000, 'x') + " " + tail;
+    ASSERT_TRUE(WriteWholeFile(path, longLine + "\r\n"));
+    ASSERT_TRUE(RecordRelocation(path, " " + tail, "C:\\D\\b.htm"));
+    ASSERT_TRUE(RecordRelocation(path, tail, "C:\\D\\b.htm"));
+    EXPECT_EQ(Bytes(), longLine + "\r\n C:\\D\\b.htm\r\n C:\\D\\b.htm\r\n");
+}

@@ -1,0 +1,158 @@
+// The configuration folder, the profile migration at wizard start and the
+// profile items. These touch the prefix's real Windows and application-data
+// folders, so every file and folder is put back as it was.
+#include "install/folders.h"
+#include "install/profile_items.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/path_macros_win.h"
+#include "config/product_definition.h"
+#include "install_test_support.h"
+
+using namespace install_test;
+
+namespace {
+
+struct SavedFile {
+    std::string path;
+    bool existed;
+    std::string bytes;
+    explicit SavedFile(std::string p)
+        : path(std::move(p)), existed(Exists(path)), bytes(ReadFileBytes(path)) {}
+    ~SavedFile() {
+        if (existed)
+            WriteFileBytes(path, bytes);
+        else
+            DeleteFileA(path.c_str());
+    }
+};
+
+struct SavedFolder {
+    std::string path;
+    bool existed;
+    explicit SavedFolder(std::string p) : path(std::move(p)), existed(Exists(path)) {}
+    ~SavedFolder() {
+        if (!existed) RemoveDirectoryA(path.c_str());
+    }
+};
+
+std::string Expanded(const char* text) { return ExpandPathMacros(nullptr, text); }
+
+std::string WithoutBackslash(std::string path) {
+    if (!path.empty() && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+void SetWriteTime(const std::string& path, int minutes) {
+    SYSTEMTIME base = {2008, 4, 0, 16, 7, 23, 8, 0};
+    FILETIME time;
+    SystemTimeToFileTime(&base, &time);
+    ULARGE_INTEGER t{{time.dwLowDateTime, time.dwHighDateTime}};
+    t.QuadPart += static_cast<ULONGLONG>(minutes) * 60 * 10000000;
+    time = {t.LowPart, t.HighPart};
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    SetFileTime(file, nullptr, nullptr, &time);
+    CloseHandle(file);
+}
+
+// The configuration folder and its subfolder exist and the two profile files
+// are saved for the length of a test.
+class InstallProfile : public ::testing::Test {
+  protected:
+    SavedFolder config{WithoutBackslash(Expanded("%%CONFIGFOLDER%%"))};
+    SavedFolder subfolder{Expanded("%%CONFIGFOLDER%%") + kProduct.ConfigSubfolder};
+    SavedFile legacy{Expanded(kProduct.LegacyProfileFile)};
+    SavedFile profile{Expanded(kProduct.ProfileFile)};
+
+    void SetUp() override {
+        CreateConfigFolder(nullptr);
+        CreateConfigSubfolder(nullptr, kProduct.ConfigSubfolder);
+        DeleteFileA(legacy.path.c_str());
+        DeleteFileA(profile.path.c_str());
+    }
+    std::string Value(const char* key) {
+        char value[300] = "";
+        GetPrivateProfileStringA(kProduct.ProfileSection, key, "(none)", value, sizeof value,
+                                 profile.path.c_str());
+        return value;
+    }
+};
+
+} // namespace
+
+TEST_F(InstallProfile, ConfigFolderAndSubfolderAreCreated) {
+    EXPECT_TRUE(Exists(config.path));
+    EXPECT_TRUE(Exists(subfolder.path));
+    EXPECT_EQ(GetFileAttributesA(subfolder.path.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+}
+
+TEST_F(InstallProfile, MigrationCopiesOnlyANewerLegacyFile) {
+    struct Row {
+        const char* name;
+        bool legacyExists;
+        int legacyMinutes;
+        int profileMinutes; // negative: no profile file yet
+        int result;
+        const char* profileAfter;
+    };
+    const Row rows[] = {
+        {"no legacy file", false, 0, 5, 0, "current"},
+        {"no legacy file, no profile", false, 0, -1, 0, nullptr},
+        {"legacy only: copied", true, 5, -1, 1, "legacy"},
+        {"legacy written later: copied", true, 10, 5, 1, "legacy"},
+        {"legacy written at the same time: kept", true, 5, 5, 1, "current"},
+        {"legacy written earlier: kept", true, 1, 5, 1, "current"},
+    };
+    for (const Row& row : rows) {
+        DeleteFileA(legacy.path.c_str());
+        DeleteFileA(profile.path.c_str());
+        if (row.legacyExists) {
+            ASSERT_TRUE(WriteFileBytes(legacy.path, "legacy"));
+            SetWriteTime(legacy.path, row.legacyMinutes);
+        }
+        if (row.profileMinutes >= 0) {
+            ASSERT_TRUE(WriteFileBytes(profile.path, "current"));
+            SetWriteTime(profile.path, row.profileMinutes);
+        }
+        EXPECT_EQ(MigrateProfileFile(nullptr), row.result) << row.name;
+        if (row.profileAfter == nullptr) {
+            EXPECT_FALSE(Exists(profile.path)) << row.name;
+        } else {
+            EXPECT_EQ(ReadFileBytes(profile.path), row.profileAfter) << row.name;
+        }
+        if (row.legacyExists) {
+            EXPECT_EQ(ReadFileBytes(legacy.path), "legacy") << row.name;
+        }
+    }
+}
+
+TEST_F(InstallProfile, ItemsAreWrittenWithTheirMacrosExpanded) {
+    WizardWindow wizard("D:\\Apps\\Tessarine");
+    EXPECT_EQ(AddProfileItems(wizard.dialog, kProduct.ProfileItemList), 1);
+    EXPECT_EQ(Value("ApplicationPath"), "D:\\Apps\\Tessarine\\");
+    EXPECT_EQ(Value("PatchLevel"), "12");
+    EXPECT_EQ(Value("VersionNumber"), "64");
+}
+
+TEST_F(InstallProfile, ItemSyntaxAndReplacement) {
+    ASSERT_TRUE(WriteFileBytes(profile.path, "[Tessarine]\r\nApplicationPath=C:\\Old\\\r\n"
+                                             "Kept=yes\r\n[Other]\r\nA=1\r\n"));
+    WizardWindow wizard("C:\\New Place");
+    EXPECT_EQ(AddProfileItems(wizard.dialog,
+                              "ApplicationPath=%%INSTALLPATH%%;;K=V1=V2;L==V1;NoSeparator;E="),
+              1);
+    EXPECT_EQ(Value("ApplicationPath"), "C:\\New Place\\");
+    EXPECT_EQ(Value("K"), "V1=V2");
+    EXPECT_EQ(Value("L"), "V1");
+    EXPECT_EQ(Value("NoSeparator"), "(none)");
+    EXPECT_EQ(Value("E"), "");
+    EXPECT_EQ(Value("Kept"), "yes");
+    char other[16] = "";
+    GetPrivateProfileStringA("Other", "A", "", other, sizeof other, profile.path.c_str());
+    EXPECT_STREQ(other, "1");
+}
