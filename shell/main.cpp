@@ -1,0 +1,60 @@
+// The installer's entry point: the shell window covers the screen, the wizard
+// runs as a modal dialog owned by it, and the application ends when the wizard
+// sends the shell window command 23.
+#include <windows.h>
+
+#include <string>
+
+#include "config/product_definition.h"
+#include "install/program_group.h"
+#include "shell/app_state.h"
+#include "shell/command_line.h"
+#include "shell/shell_window.h"
+#include "wizard/wizard_dialog.h"
+
+namespace {
+
+void ReportRegistrationFailure() {
+    const std::string text = std::string("There has been an internal error: this installer could "
+                                         "not be registered. Please contact Brightmoss at ") +
+                             kProduct.HomePageAddress + " for assistance.";
+    MessageBoxA(nullptr, text.c_str(), "Message", MB_ICONINFORMATION);
+}
+
+int RunMessageLoop() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
+}
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR arguments, int show) {
+    g_instance = instance;
+    if (previousInstance == nullptr && !RegisterShellWindowClass(instance)) {
+        ReportRegistrationFailure();
+        ExitProcess(0);
+    }
+    if (CreateDdeWindow(instance, previousInstance) == nullptr) return 0;
+
+    g_shellWindow = CreateShellWindow(instance);
+    if (g_shellWindow != nullptr) {
+        ShowWindow(g_shellWindow, show);
+        UpdateWindow(g_shellWindow);
+    }
+    if (HasCdRomSwitch(arguments)) g_cdRomFlag = 1;
+
+    RunWizard(g_shellWindow);
+
+    // Without a shell window nothing would ever end the message loop, so the
+    // wizard then runs on its own and the application ends with it.
+    if (g_shellWindow != nullptr) {
+        UpdateWindow(g_shellWindow);
+        RunMessageLoop();
+    }
+    UnregisterShellWindowClass(instance);
+    return 0;
+}

@@ -1,0 +1,591 @@
+// The real wizard dialog, built in this process from the installer's own
+// resources: the copied page controls, their texts and defaults, the frame's
+// drawing and the commands that reach the dialog.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/path_macros_win.h"
+#include "config/product_definition.h"
+#include "resources/resource_ids.h"
+#include "shell/app_state.h"
+#include "wizard/agreement.h"
+#include "wizard/dialog_template.h"
+#include "wizard/page_build.h"
+#include "wizard/page_texts.h"
+#include "wizard/wizard_dialog.h"
+
+namespace {
+
+std::string TextOf(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    GetWindowTextA(window, &text[0], length + 1);
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+std::string TempFolder() {
+    char path[MAX_PATH];
+    GetTempPathA(MAX_PATH, path);
+    return path;
+}
+
+// The wizard dialog opened modeless, owned by a stand-in for the shell window.
+struct Wizard {
+    HWND owner = nullptr;
+    HWND dialog = nullptr;
+    std::string proposedPath; // what the install-folder page first showed
+
+    Wizard() {
+        g_instance = GetModuleHandleA(nullptr);
+        owner = CreateWindowExA(0, "STATIC", "shell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                g_instance, nullptr);
+        dialog = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_WIZARD), owner,
+                                    WizardDialogProc, 0);
+        // Nothing the tests do may leave files in the real install folder.
+        if (dialog) {
+            char path[MAX_PATH] = "";
+            GetDlgItemTextA(dialog, IDC_INSTALL_PATH, path, MAX_PATH);
+            proposedPath = path;
+            SetDlgItemTextA(dialog, IDC_INSTALL_PATH, TempFolder().c_str());
+        }
+    }
+    ~Wizard() {
+        if (dialog) DestroyWindow(dialog);
+        DestroyWindow(owner);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    HWND Item(int id) const { return GetDlgItem(dialog, id); }
+    bool Shown(int id) const { return (GetWindowLongA(Item(id), GWL_STYLE) & WS_VISIBLE) != 0; }
+    bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != 0; }
+    void Command(int id, HWND from = nullptr) {
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(from));
+    }
+    void Click(int id) { SendMessageA(Item(id), BM_CLICK, 0, 0); }
+    std::set<int> ShownPageControls() const {
+        std::set<int> ids;
+        for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            const int id = GetDlgCtrlID(c);
+            if (id >= FIRST_PAGE_CONTROL_ID && (GetWindowLongA(c, GWL_STYLE) & WS_VISIBLE))
+                ids.insert(id);
+        }
+        return ids;
+    }
+    // Pixel rectangle of a control in the dialog's client area.
+    RECT Placement(int id) const {
+        RECT r;
+        GetWindowRect(Item(id), &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    RECT FromDialogUnits(int x, int y, int w, int h) const {
+        RECT r = {x, y, x + w, y + h};
+        MapDialogRect(dialog, &r);
+        return r;
+    }
+    // The first posted WM_COMMAND for the stand-in shell window, or 0.
+    int PostedShellCommand() const {
+        MSG m;
+        if (PeekMessageA(&m, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE)) return LOWORD(m.wParam);
+        return 0;
+    }
+};
+
+std::string ClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+} // namespace
+
+TEST(WizardPages, FrameControlsAndSideBitmapSize) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    const DWORD ownerDrawn = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_CENTER;
+    const struct {
+        int id;
+        DWORD style;
+        const char* caption;
+    } rows[] = {
+        {IDC_SIDE_BITMAP, ownerDrawn | WS_DISABLED, ""},
+        {IDC_BUTTON_STRIP, ownerDrawn | WS_DISABLED, ""},
+        {IDC_NEXT, ownerDrawn, "Next"},
+        {IDC_PREVIOUS, ownerDrawn | WS_DISABLED, "Previous"}, // disabled on the welcome page
+        {IDC_QUIT, ownerDrawn, "Quit"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_NE(w.Item(row.id), nullptr) << row.id;
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(w.Item(row.id), GWL_STYLE)), row.style)
+            << row.id;
+        EXPECT_EQ(TextOf(w.Item(row.id)), row.caption);
+    }
+    const RECT side = w.Placement(IDC_SIDE_BITMAP);
+    EXPECT_EQ(side.left, 0);
+    EXPECT_EQ(side.top, 0);
+    EXPECT_EQ(side.right, 80);
+    EXPECT_EQ(side.bottom, 413);
+    const RECT strip = w.Placement(IDC_BUTTON_STRIP);
+    const RECT strip_expected = w.FromDialogUnits(0, 196, 360, 17);
+    EXPECT_TRUE(EqualRect(&strip, &strip_expected));
+}
+
+// Every page control lands where its template puts it, with its class and style.
+TEST(WizardPages, ControlsCopiedFromTheTemplates) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    const DWORD tab = WS_TABSTOP;
+    const DWORD check = BS_AUTOCHECKBOX | tab;
+    const DWORD pathBox = BS_OWNERDRAW | BS_CENTER | tab | WS_DISABLED;
+    const DWORD push = BS_PUSHBUTTON | BS_CENTER | tab;
+    const struct {
+        int id;
+        const char* className;
+        DWORD style; // besides WS_CHILD; WS_VISIBLE is the page switch's
+        int x, y, w, h;
+    } rows[] = {
+        {100, "Static", SS_LEFT, 128, 44, 218, 136},
+        {125, "Static", SS_LEFT, 128, 44, 218, 136},
+        {101, "Static", SS_LEFT, 76, 36, 220, 8},
+        {103, "Button", BS_OWNERDRAW | BS_CENTER | tab, 300, 47, 50, 14},
+        {104, "Static", SS_LEFT, 76, 72, 220, 112},
+        {102, "Button", pathBox, 76, 48, 220, 11},
+        {106, "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | tab, 84, 20, 270,
+         152},
+        {105, "Static", SS_LEFT, 84, 6, 270, 8},
+        {107, "Button", check, 84, 176, 270, 12},
+        {124, "Static", SS_LEFT, 68, 20, 284, 84},
+        {120, "Button", check, 68, 112, 284, 12},
+        {121, "Button", check, 68, 128, 284, 12},
+        {122, "Button", check, 68, 144, 284, 12},
+        {128, "Static", SS_LEFT, 128, 36, 224, 48},
+        {129, "Button", pathBox, 128, 88, 220, 11},
+        {131, "Static", SS_LEFT, 128, 132, 224, 28},
+        {133, "ListBox", LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOSEL | WS_VSCROLL | tab, 100, 24, 244,
+         160},
+        {132, "Static", SS_LEFT, 100, 8, 244, 8},
+        {134, "Static", SS_LEFT, 128, 88, 224, 72},
+        {138, "Static", SS_LEFT, 128, 44, 224, 116},
+        {139, "Button", push, 268, 168, 82, 14},
+        {140, "Static", SS_LEFT, 128, 8, 224, 152},
+        {141, "Button", push, 268, 168, 82, 14},
+        {142, "Button", check, 128, 168, 132, 12},
+        {135, "Static", SS_LEFT, 128, 56, 224, 112},
+    };
+    for (const auto& row : rows) {
+        HWND control = w.Item(row.id);
+        ASSERT_NE(control, nullptr) << row.id;
+        EXPECT_EQ(ClassOf(control), row.className) << row.id;
+        // A bordered edit or list gets a sunken client edge in a 3-D dialog, and
+        // a list box shows its scroll bar only once its items overflow.
+        const bool list = row.id == IDC_PROGRESS_LIST;
+        const DWORD hidden = WS_VISIBLE | WS_BORDER | (list ? WS_VSCROLL : 0);
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)) & ~hidden;
+        EXPECT_EQ(style, (row.style & ~hidden) | WS_CHILD) << row.id;
+        RECT actual = w.Placement(row.id);
+        const RECT expected = w.FromDialogUnits(row.x, row.y, row.w, row.h);
+        // A list box trims its height to whole items.
+        const LRESULT item = list ? SendMessageA(control, LB_GETITEMHEIGHT, 0, 0) : 0;
+        if (list && actual.bottom < expected.bottom && expected.bottom - actual.bottom < item)
+            actual.bottom = expected.bottom;
+        EXPECT_TRUE(EqualRect(&actual, &expected))
+            << row.id << ": " << actual.left << "," << actual.top << " " << actual.right << ","
+            << actual.bottom << " instead of " << expected.left << "," << expected.top << " "
+            << expected.right << "," << expected.bottom;
+        EXPECT_EQ(SendMessageA(control, WM_GETFONT, 0, 0), SendMessageA(w.dialog, WM_GETFONT, 0, 0))
+            << row.id;
+    }
+    // The page controls follow the frame's, in template order.
+    int previous = 0;
+    std::string order;
+    for (HWND c = GetWindow(w.dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        order += std::to_string(previous = GetDlgCtrlID(c)) + " ";
+    EXPECT_EQ(order, "24 20 21 22 23 100 125 101 103 104 102 106 105 107 124 120 121 122 128 129 "
+                     "131 133 132 134 138 139 140 141 142 135 ");
+}
+
+TEST(WizardPages, ProgressListGetsItsScrollBarWhenFull) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    HWND list = w.Item(IDC_PROGRESS_LIST);
+    for (int i = 0; i < 60; ++i)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Inflating: a line"));
+    EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
+TEST(WizardPages, TextsAndDefaults) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    for (int i = 0; i < kPageTextCount; ++i)
+        EXPECT_EQ(TextOf(w.Item(kPageTexts[i].controlId)), kPageTexts[i].text)
+            << "control " << kPageTexts[i].controlId;
+    EXPECT_EQ(TextOf(w.Item(IDC_FOLDER_LABEL)), "Your software will be installed in:");
+    EXPECT_EQ(TextOf(w.Item(IDC_BROWSE)), "Browse...");
+    EXPECT_EQ(TextOf(w.Item(IDC_AGREE)), "I have read and agreed to the above license document.");
+
+    const struct {
+        int id;
+        UINT state;
+    } boxes[] = {{IDC_AGREE, BST_UNCHECKED},
+                 {IDC_WHATS_NEW, BST_CHECKED},
+                 {IDC_START_MENU, BST_CHECKED},
+                 {IDC_DESKTOP, BST_CHECKED},
+                 {IDC_DONT_ASK_AGAIN, BST_UNCHECKED}};
+    for (const auto& box : boxes)
+        EXPECT_EQ(IsDlgButtonChecked(w.dialog, box.id), box.state) << box.id;
+
+    // The agreement arrives whole: its resource already has CR LF line ends.
+    HRSRC found = FindResourceA(g_instance, MAKEINTRESOURCEA(IDR_AGREEMENT), RT_RCDATA);
+    ASSERT_NE(found, nullptr);
+    const std::string agreement(
+        static_cast<const char*>(LockResource(LoadResource(g_instance, found))),
+        SizeofResource(g_instance, found));
+    ASSERT_GT(agreement.size(), 1000u);
+    EXPECT_EQ(TextOf(w.Item(IDC_AGREEMENT_TEXT)), agreement);
+}
+
+// The default folder, unless an earlier installation stored its own in the profile.
+TEST(WizardPages, InstallPathProposed) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    std::string expected = ExpandPathMacros(w.dialog, kProduct.DefaultInstallPath);
+    char stored[MAX_PATH] = "";
+    GetPrivateProfileStringA(kProduct.ProfileSection, kProduct.InstallPathKey, "", stored, MAX_PATH,
+                             ExpandPathMacros(w.dialog, kProduct.ProfileFile));
+    std::string previous = stored;
+    if (!previous.empty() && previous.back() == '\\') previous.pop_back();
+    if (!previous.empty()) expected = previous;
+    EXPECT_EQ(w.proposedPath, expected);
+}
+
+TEST(WizardPages, ReadProfileToControl) {
+    const std::string ini = TempFolder() + "wizard_pages_test.ini";
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    HWND control = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, window,
+                                   reinterpret_cast<HMENU>(IDC_INSTALL_PATH),
+                                   GetModuleHandleA(nullptr), nullptr);
+    const struct {
+        const char* stored; // null: no key at all
+        int result;
+        const char* shown;
+    } rows[] = {
+        {nullptr, 0, "unchanged"},
+        {"", 0, "unchanged"},
+        {"D:\\Apps\\Tessarine", 1, "D:\\Apps\\Tessarine"},
+        {"D:\\Apps\\Tessarine\\", 1, "D:\\Apps\\Tessarine"},
+        {"D:\\Apps\\Tessarine\\\\", 1, "D:\\Apps\\Tessarine\\"},
+        {"D:\\", 1, "D:"},
+        {"\\", 0, "unchanged"}, // a lone backslash names no folder
+    };
+    for (const auto& row : rows) {
+        DeleteFileA(ini.c_str());
+        WritePrivateProfileStringA("Other", "Key", "x", ini.c_str());
+        if (row.stored)
+            WritePrivateProfileStringA("Tessarine", "ApplicationPath", row.stored, ini.c_str());
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str()); // flush
+        SetWindowTextA(control, "unchanged");
+        EXPECT_EQ(ReadProfileToControl(window, IDC_INSTALL_PATH, ini.c_str(), "Tessarine",
+                                       "ApplicationPath"),
+                  row.result)
+            << (row.stored ? row.stored : "(none)");
+        EXPECT_EQ(TextOf(control), row.shown) << (row.stored ? row.stored : "(none)");
+    }
+    DeleteFileA(ini.c_str());
+    DestroyWindow(window);
+}
+
+// The chooser's templates, read back as the dialog manager will read them.
+TEST(WizardPages, FolderChooserTemplates) {
+    g_instance = GetModuleHandleA(nullptr);
+    const struct {
+        int templateId;
+        std::vector<int> ids;
+    } rows[] = {
+        {IDD_FOLDER_CHOOSER, {IDC_FOLDER_TREE, IDOK, IDCANCEL, IDC_NEW_FOLDER}},
+        {IDD_NEW_FOLDER_NAME, {IDC_NEW_FOLDER_PROMPT, IDC_NEW_FOLDER_EDIT, IDOK, IDCANCEL}}};
+    for (const auto& row : rows) {
+        HRSRC found = FindResourceA(g_instance, MAKEINTRESOURCEA(row.templateId), RT_DIALOG);
+        ASSERT_NE(found, nullptr) << row.templateId;
+        std::vector<DialogTemplateControl> controls;
+        ASSERT_TRUE(ReadDialogTemplateControls(
+            static_cast<const unsigned char*>(LockResource(LoadResource(g_instance, found))),
+            SizeofResource(g_instance, found), controls));
+        std::vector<int> ids;
+        for (const DialogTemplateControl& c : controls)
+            ids.push_back(c.id);
+        EXPECT_EQ(ids, row.ids) << row.templateId;
+        for (const DialogTemplateControl& c : controls)
+            if (c.id == IDOK || c.id == IDCANCEL || c.id == IDC_NEW_FOLDER) {
+                EXPECT_EQ(c.style & BS_TYPEMASK, static_cast<uint32_t>(BS_OWNERDRAW)) << c.id;
+            }
+    }
+}
+
+TEST(WizardPages, LoadResourceText) {
+    g_instance = GetModuleHandleA(nullptr);
+    char* text = LoadResourceText(IDR_AGREEMENT);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text).compare(0, 36, "TESSARINE END USER LICENSE AGREEMENT"), 0);
+    EXPECT_EQ(std::string(text).find("\n\n"), std::string::npos);
+    free(text);
+    EXPECT_EQ(LoadResourceText(4999), nullptr);
+}
+
+TEST(WizardNavigation, StartsOnTheWelcomePage) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    EXPECT_EQ(w.ShownPageControls(), std::set<int>{IDC_WELCOME_TEXT});
+    EXPECT_TRUE(w.Enabled(IDC_NEXT));
+    EXPECT_FALSE(w.Enabled(IDC_PREVIOUS));
+    EXPECT_TRUE(w.Enabled(IDC_QUIT));
+    for (int frame : {IDC_SIDE_BITMAP, IDC_BUTTON_STRIP, IDC_NEXT, IDC_PREVIOUS, IDC_QUIT})
+        EXPECT_TRUE(w.Shown(frame)) << frame;
+    // Centred on the screen.
+    RECT r;
+    GetWindowRect(w.dialog, &r);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
+}
+
+TEST(WizardNavigation, EnterEscAndStrayCommandsDoNothing) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    for (int id : {IDOK, IDCANCEL, 999, IDC_BUTTON_STRIP, IDC_SIDE_BITMAP}) {
+        w.Command(id);
+        EXPECT_EQ(w.ShownPageControls(), std::set<int>{IDC_WELCOME_TEXT}) << id;
+        EXPECT_EQ(w.PostedShellCommand(), 0) << id;
+    }
+    SendMessageA(w.dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindowVisible(w.dialog));
+    EXPECT_EQ(w.PostedShellCommand(), 0);
+}
+
+TEST(WizardNavigation, AgreementBoxGatesNextAndKeepsItsState) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    for (int i = 0; i < 3; ++i)
+        w.Click(IDC_NEXT);
+    ASSERT_TRUE(w.Shown(IDC_AGREEMENT_TEXT));
+    EXPECT_FALSE(w.Enabled(IDC_NEXT));
+
+    // A click that reaches the dialog from a disabled Next is not obeyed.
+    w.Command(IDC_NEXT, w.Item(IDC_NEXT));
+    EXPECT_TRUE(w.Shown(IDC_AGREEMENT_TEXT));
+
+    for (bool ticked : {true, false, true}) {
+        w.Click(IDC_AGREE);
+        EXPECT_EQ(w.Enabled(IDC_NEXT), ticked);
+    }
+    w.Click(IDC_NEXT);
+    EXPECT_TRUE(w.Shown(IDC_OPTIONS_TEXT));
+    w.Click(IDC_PREVIOUS);
+    EXPECT_TRUE(w.Shown(IDC_AGREEMENT_TEXT));
+    EXPECT_EQ(IsDlgButtonChecked(w.dialog, IDC_AGREE), static_cast<UINT>(BST_CHECKED));
+    EXPECT_TRUE(w.Enabled(IDC_NEXT));
+}
+
+TEST(WizardNavigation, ReadyPageShowsThePathWithoutTrailingBackslash) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    EXPECT_EQ(TextOf(w.Item(IDC_READY_PATH)), "");
+    SetDlgItemTextA(w.dialog, IDC_INSTALL_PATH, "E:\\Tools\\Tessarine\\");
+    for (int id : {IDC_NEXT, IDC_NEXT, IDC_NEXT, IDC_AGREE, IDC_NEXT, IDC_NEXT})
+        w.Click(id);
+    ASSERT_TRUE(w.Shown(IDC_READY_PATH));
+    EXPECT_EQ(TextOf(w.Item(IDC_READY_PATH)), "E:\\Tools\\Tessarine");
+    SetDlgItemTextA(w.dialog, IDC_INSTALL_PATH, TempFolder().c_str());
+}
+
+TEST(WizardNavigation, QuitEndsTheWizardAndClosesTheShell) {
+    for (int pages = 0; pages <= 5; ++pages) {
+        Wizard w;
+        ASSERT_NE(w.dialog, nullptr);
+        for (int i = 0; i < pages; ++i) {
+            if (w.Shown(IDC_AGREE)) w.Click(IDC_AGREE);
+            w.Click(IDC_NEXT);
+        }
+        w.Click(IDC_QUIT);
+        EXPECT_FALSE(IsWindowVisible(w.dialog)) << "after " << pages << " pages";
+        EXPECT_EQ(w.PostedShellCommand(), IDC_SHELL_CLOSE) << "after " << pages << " pages";
+        EXPECT_EQ(w.PostedShellCommand(), 0) << "one close command only";
+    }
+    DeleteFileA((TempFolder() + kProduct.InstallLogName).c_str());
+}
+
+// A click sent from another thread is handled while the dialog loop waits for
+// a message; the close command must reach the shell window all the same.
+TEST(WizardNavigation, QuitSentFromAnotherThreadStillClosesTheShell) {
+    g_instance = GetModuleHandleA(nullptr);
+    HWND owner = CreateWindowExA(0, "STATIC", "shell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 g_instance, nullptr);
+    ASSERT_NE(owner, nullptr);
+    bool clicked = false;
+    std::thread robot([&] {
+        for (int i = 0; i < 500 && !clicked; ++i, Sleep(10)) {
+            for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w;
+                 w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
+                if (GetWindow(w, GW_OWNER) != owner || !IsWindowVisible(w)) continue;
+                SendMessageA(GetDlgItem(w, IDC_INSTALL_PATH), WM_SETTEXT, 0,
+                             reinterpret_cast<LPARAM>(TempFolder().c_str()));
+                SendMessageA(w, WM_COMMAND, IDC_QUIT, 0);
+                clicked = true;
+                break;
+            }
+        }
+    });
+    RunWizard(owner);
+    robot.join();
+    ASSERT_TRUE(clicked);
+    int closes = 0;
+    MSG m;
+    while (PeekMessageA(&m, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        closes += LOWORD(m.wParam) == IDC_SHELL_CLOSE;
+    EXPECT_GE(closes, 1);
+    DestroyWindow(owner);
+    DeleteFileA((TempFolder() + kProduct.InstallLogName).c_str());
+}
+
+// Even a wizard that cannot open ends the application instead of leaving it
+// waiting for a close command that never comes.
+TEST(WizardNavigation, WizardThatCannotOpenStillClosesTheShell) {
+    HWND owner = CreateWindowExA(0, "STATIC", "shell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    g_instance = GetModuleHandleA("kernel32.dll"); // holds no wizard dialog
+    RunWizard(owner);
+    g_instance = GetModuleHandleA(nullptr);
+    MSG m;
+    ASSERT_TRUE(PeekMessageA(&m, owner, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(LOWORD(m.wParam), IDC_SHELL_CLOSE);
+    DestroyWindow(owner);
+}
+
+namespace {
+
+struct Shot {
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ previous;
+    uint32_t* bits;
+    int width, height;
+    Shot(int w, int h) : width(w), height(h) {
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* memory;
+        dc = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &memory, nullptr, 0);
+        bits = static_cast<uint32_t*>(memory);
+        previous = SelectObject(dc, bitmap);
+        for (int i = 0; i < w * h; ++i)
+            bits[i] = 0x010203;
+    }
+    ~Shot() {
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    COLORREF At(int x, int y) const {
+        GdiFlush();
+        const uint32_t raw = bits[y * width + x];
+        return RGB((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF);
+    }
+};
+
+BOOL DrawItem(HWND dialog, int id, HDC dc, RECT rect) {
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = static_cast<UINT>(id);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = GetDlgItem(dialog, id);
+    item.hDC = dc;
+    item.rcItem = rect;
+    return static_cast<BOOL>(WizardDialogProc(dialog, WM_DRAWITEM, static_cast<WPARAM>(id),
+                                              reinterpret_cast<LPARAM>(&item)));
+}
+
+COLORREF Step(COLORREF from, COLORREF to, int steps, int count) {
+    auto c = [&](int a, int b) {
+        return static_cast<int>(a + static_cast<double>(b - a) / count * steps);
+    };
+    return RGB(c(GetRValue(from), GetRValue(to)), c(GetGValue(from), GetGValue(to)),
+               c(GetBValue(from), GetBValue(to)));
+}
+
+} // namespace
+
+TEST(WizardFrame, NothingIsDrawnBeforeTheDialogIsVisible) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    ShowWindow(w.dialog, SW_HIDE);
+    Shot shot(100, 40);
+    for (int id : {IDC_BUTTON_STRIP, IDC_SIDE_BITMAP, IDC_NEXT, IDC_INSTALL_PATH}) {
+        EXPECT_FALSE(DrawItem(w.dialog, id, shot.dc, {0, 0, 100, 40})) << id;
+        EXPECT_EQ(shot.At(50, 20), RGB(1, 2, 3)) << id;
+    }
+}
+
+TEST(WizardFrame, ButtonStripHalvesMeetInTheMiddle) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    ShowWindow(w.dialog, SW_SHOWNA);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+    Shot shot(40, 33);
+    ASSERT_TRUE(DrawItem(w.dialog, IDC_BUTTON_STRIP, shot.dc, {0, 1, 40, 32})); // 31 rows
+    const struct {
+        int row;
+        COLORREF colour;
+    } rows[] = {
+        {0, RGB(1, 2, 3)},
+        {1, GetSysColor(COLOR_BTNHIGHLIGHT)}, // the top line
+        {2, Step(face, shadow, 1, 15)},
+        {15, Step(face, shadow, 14, 15)}, // last row of the upper half
+        {16, shadow},                     // first of the lower, one row taller
+        {30, Step(shadow, face, 14, 16)},
+        {31, shadow}, // the bottom line
+        {32, RGB(1, 2, 3)},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(shot.At(0, row.row), row.colour) << "row " << row.row;
+        EXPECT_EQ(shot.At(39, row.row), row.colour) << "row " << row.row;
+    }
+}
+
+TEST(WizardFrame, SideBitmapDrawnUnscaledAtTheTopLeft) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    ShowWindow(w.dialog, SW_SHOWNA);
+    Shot shot(90, 420);
+    ASSERT_TRUE(DrawItem(w.dialog, IDC_SIDE_BITMAP, shot.dc, {2, 3, 82, 416}));
+
+    // The resource's own pixels: a bottom-up 8-bit bitmap with its palette.
+    HRSRC found = FindResourceA(g_instance, MAKEINTRESOURCEA(IDB_SIDE_BITMAP), RT_BITMAP);
+    ASSERT_NE(found, nullptr);
+    const auto* header =
+        static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(g_instance, found)));
+    ASSERT_EQ(header->biWidth, 80);
+    ASSERT_EQ(header->biHeight, 413);
+    ASSERT_EQ(header->biBitCount, 8);
+    const auto* palette =
+        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(header) + header->biSize);
+    const BYTE* pixels = reinterpret_cast<const BYTE*>(palette + 256);
+    for (const POINT& p : {POINT{0, 0}, POINT{79, 0}, POINT{40, 62}, POINT{0, 412}, POINT{79, 412},
+                           POINT{33, 200}}) {
+        const RGBQUAD q = palette[pixels[(412 - p.y) * 80 + p.x]];
+        EXPECT_EQ(shot.At(2 + p.x, 3 + p.y), RGB(q.rgbRed, q.rgbGreen, q.rgbBlue))
+            << p.x << "," << p.y;
+    }
+    EXPECT_EQ(shot.At(1, 100), RGB(1, 2, 3));
+    EXPECT_EQ(shot.At(82, 100), RGB(1, 2, 3));
+    EXPECT_EQ(shot.At(40, 416), RGB(1, 2, 3));
+}

@@ -1,0 +1,16 @@
+// Every text the wizard's pages show, as the single-byte code page 1252
+// strings the controls receive. Paragraphs are joined by two line feeds.
+#pragma once
+
+struct PageText {
+    int templateId; // the page whose template holds the control
+    int controlId;
+    const char* text;
+};
+
+// The texts set after each page's controls have been copied, in page order.
+extern const PageText kPageTexts[];
+extern const int kPageTextCount;
+
+// The text of a control, or null when no page text is set for it.
+const char* FindPageText(int controlId);

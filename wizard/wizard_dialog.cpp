@@ -1,0 +1,147 @@
+// The wizard's dialog procedure. Navigation lives in the portable page
+// machine; this file is its display: DialogHost carries out what the machine
+// asks of the dialog and forwards its calls into the other subsystems.
+#include "wizard/wizard_dialog.h"
+
+#include <cstring>
+
+#include "config/path_macros_win.h"
+#include "config/product_definition.h"
+#include "finish/launch.h"
+#include "finish/offers.h"
+#include "install/folders.h"
+#include "install/install_record.h"
+#include "install/install_sequence.h"
+#include "resources/resource_ids.h"
+#include "shell/app_state.h"
+#include "ui/folder_chooser.h"
+#include "wizard/agreement.h"
+#include "wizard/frame_draw.h"
+#include "wizard/page_build.h"
+
+WizardState g_wizardState;
+
+namespace {
+
+constexpr int kTextCapacity = 260; // control texts, NUL included
+
+// The window that closes the application: the wizard's owner, the shell window.
+HWND ShellWindowOf(HWND dialog) {
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    return owner != nullptr ? owner : g_shellWindow;
+}
+
+struct DialogHost : WizardHost {
+    HWND dialog;
+    explicit DialogHost(HWND d) : dialog(d) {}
+
+    std::vector<int> PageControlIds() override {
+        std::vector<int> ids;
+        for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            const int id = GetDlgCtrlID(child);
+            if (id >= FIRST_PAGE_CONTROL_ID) ids.push_back(id);
+        }
+        return ids;
+    }
+    void ShowControl(int id, bool visible) override {
+        ShowWindow(GetDlgItem(dialog, id), visible ? SW_SHOW : SW_HIDE);
+    }
+    void EnableControl(int id, bool enabled) override {
+        EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE);
+    }
+    void SetControlText(int id, const std::string& text) override {
+        SetDlgItemTextA(dialog, id, text.c_str());
+    }
+    std::string GetControlText(int id) override {
+        char text[kTextCapacity] = "";
+        GetDlgItemTextA(dialog, id, text, kTextCapacity);
+        return text;
+    }
+    bool IsChecked(int id) override { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+    void PostRunInstall() override { PostMessageA(dialog, WM_RUN_INSTALL, 0, 0); }
+    void SendFinalOptions() override { SendMessageA(dialog, WM_FINAL_OPTIONS, 0, 0); }
+    void EndWizardDialog() override { EndDialog(dialog, 1); }
+    void PostShellClose() override {
+        PostMessageA(ShellWindowOf(dialog), WM_COMMAND, IDC_SHELL_CLOSE, 0);
+    }
+
+    void CheckBuildAge() override { ::CheckBuildAge(dialog); }
+    std::string ExpandPathMacros(const std::string& text) override {
+        return ::ExpandPathMacros(dialog, text.c_str());
+    }
+    void WriteInstallLog() override { ::WriteInstallLog(dialog); }
+    bool BrowseForInstallFolder(std::string& path) override {
+        char buffer[kTextCapacity] = "";
+        std::strncpy(buffer, path.c_str(), kTextCapacity - 1);
+        if (!::BrowseForInstallFolder(dialog, buffer)) return false;
+        buffer[kTextCapacity - 1] = '\0';
+        path = buffer;
+        return true;
+    }
+    bool RunInstallerProgram(const std::string& path) override {
+        return ::RunInstallerProgram(dialog, path.c_str()) != 0;
+    }
+    void OpenUpdateListPage() override { ::OpenUpdateListPage(dialog); }
+};
+
+// Initialisation in its fixed order; the focus is set here, hence FALSE.
+INT_PTR OnInitDialog(HWND dialog) {
+    g_wizardState = WizardState();
+    SizeSideBitmapControl(dialog);
+    CreateConfigFolder(dialog);
+    CreateConfigSubfolder(dialog, kProduct.ConfigSubfolder);
+    MigrateProfileFile(dialog);
+    BuildWizardPages(dialog, g_wizardState);
+    SetFocus(GetDlgItem(dialog, IDC_NEXT));
+    DialogHost host(dialog);
+    ShowWizardPage(host, 0);
+    RefreshWizardPage(g_wizardState, host);
+    CenterWizardDialog(dialog);
+    return FALSE;
+}
+
+// A notification from a disabled control is dropped: whatever sent it, a
+// person could not have clicked there (Next held back by the agreement box).
+INT_PTR OnCommand(HWND dialog, int id, HWND control) {
+    if (control != nullptr && !IsWindowEnabled(control)) return TRUE;
+    DialogHost host(dialog);
+    HandleWizardCommand(g_wizardState, host, id);
+    return TRUE;
+}
+
+} // namespace
+
+INT_PTR CALLBACK WizardDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: return OnInitDialog(dialog);
+    case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM:
+        return DrawWizardItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_RUN_INSTALL: RunInstallSequence(dialog); return 0;
+    case WM_PROGRESS_LINE:
+        RecordUnpackedFile(dialog, reinterpret_cast<const char*>(lParam));
+        return 0;
+    case WM_FINAL_OPTIONS: RunFinalOptions(dialog); return 0;
+    default: return FALSE;
+    }
+}
+
+void RunWizard(HWND owner) {
+    DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_WIZARD), owner, WizardDialogProc, 0);
+    // The dialog has ended, so the application must end too. Should the close
+    // command be missing (the dialog could not be opened, or a dialog loop took
+    // the command and dropped it), the shell window would wait for ever.
+    if (owner == nullptr || !IsWindow(owner)) return;
+    MSG pending;
+    if (PeekMessageA(&pending, owner, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) &&
+        LOWORD(pending.wParam) == IDC_SHELL_CLOSE)
+        return;
+    PostMessageA(owner, WM_COMMAND, IDC_SHELL_CLOSE, 0);
+}
+
+void EndWizardAfterFailure(HWND dialog) {
+    DialogHost host(dialog);
+    EndWizard(host);
+}
