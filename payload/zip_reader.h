@@ -12,3 +12,9 @@ struct ProgressSink {
 // progress may be null: then no line is sent.
 int ExtractArchive(const char* archivePath, const char* destinationFolder,
                    const ProgressSink* progress);
+
+// Whether ExtractArchive installs handlers that end the process with exit
+// status 0 on an interrupt, a termination request or a segmentation fault.
+// Without a call they are installed in the Windows build only; tools, tests and
+// fuzz targets keep them off, so that a crash is never taken for success.
+void SetExitOnSignals(bool enabled);

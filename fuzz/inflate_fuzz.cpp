@@ -1,0 +1,53 @@
+// Fuzzes the Deflate decoder with raw streams. Besides the sanitizers it checks
+// that the output stays within what the input can describe, and that whenever
+// zlib decodes a stream completely, the decoder agrees byte for byte.
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "payload/inflate.h"
+
+namespace {
+
+constexpr size_t kOutputCapacity = 4u << 20;
+// A back-reference of 258 bytes costs at least two bits.
+constexpr size_t kMostOutputPerInputByte = 4 * 258;
+
+std::vector<uint8_t>& Ours() {
+    static std::vector<uint8_t> buffer(kOutputCapacity);
+    return buffer;
+}
+
+std::vector<uint8_t>& Theirs() {
+    static std::vector<uint8_t> buffer(kOutputCapacity);
+    return buffer;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Distances may reach before the stream's start: make that deterministic.
+    ClearInflateWindow();
+    size_t length = 0;
+    int code = InflateBuffer(data, size, Ours().data(), Ours().size(), &length);
+    if (code < 0 || code > 3) std::abort();
+    if (length > size * kMostOutputPerInputByte + 65536) std::abort();
+
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return 0;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = Theirs().data();
+    z.avail_out = static_cast<uInt>(Theirs().size());
+    int status = inflate(&z, Z_FINISH);
+    size_t theirs = z.total_out;
+    inflateEnd(&z);
+    if (status == Z_STREAM_END && code == 0) {
+        if (theirs != length) std::abort();
+        if (std::memcmp(Ours().data(), Theirs().data(), theirs) != 0) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,968 @@
+// The Deflate decoder (RFC 1951).
+//
+// Compressed bytes arrive a span at a time (from the archive reader's input
+// buffer, or from memory); decoded bytes collect in a 32768-byte sliding window
+// that is passed on whenever it fills and at the end of the stream. The window
+// keeps its contents from one member to the next, so a distance that reaches
+// before a member's first byte copies what an earlier member left there.
+//
+// Huffman codes are decoded through lookup tables built for each block and
+// released after it: the first level is indexed by the next 9 bits
+// (literal/length) or 6 bits (distance), which answers most codes with one
+// access; longer codes go on into sub-tables that are chained to the first
+// level's allocation so that one walk releases them all.
+//
+// Why it is fast: the bit buffer is 64 bits wide and is refilled with one
+// 8-byte load whenever eight input bytes are at hand, which is enough for a
+// whole length/distance pair, so the main loop looks at its input once per
+// symbol. Near the end of the input or of the window a careful loop follows
+// the same rules a byte at a time. Back-references are copied as blocks where
+// source and destination allow, always with exact lengths: the bytes just past
+// a copy may still be referenced from 32768 bytes back.
+//
+// Decoding always ends. Past the end of the data the last byte is repeated so
+// that a lookup may look ahead, but a code that consumes any of those bits
+// means the data was cut short: decoding stops with code 1. Every loop consumes
+// input, so the work and the output are bounded by the input's length.
+#include "payload/inflate.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "payload/zip_reader_state.h"
+
+namespace {
+
+constexpr unsigned kWindowSize = 32768;
+constexpr unsigned kMaxMatch = 258;
+constexpr unsigned kMaxCodeLength = 16;
+constexpr unsigned kLiteralLengthSymbols = 288;
+constexpr unsigned kMaxLiteralLengthCodes = 286;
+constexpr unsigned kMaxDistanceCodes = 30;
+constexpr unsigned kCodeLengthCodes = 19;
+constexpr unsigned kSimpleLiteralLengthSymbols = 257; // literals 0-255 and end of block
+constexpr unsigned kEndOfBlockSymbol = 256;
+
+// First-level lookup widths. 9 and 6 bits hold the common codes of dynamic
+// blocks in tables that stay in the first-level cache; 7 and 5 bits cover the
+// fixed code's shortest codes; 7 bits hold every code-length code.
+constexpr unsigned kLiteralLengthLookupBits = 9;
+constexpr unsigned kDistanceLookupBits = 6;
+constexpr unsigned kFixedLiteralLengthLookupBits = 7;
+constexpr unsigned kFixedDistanceLookupBits = 5;
+constexpr unsigned kCodeLengthLookupBits = 7;
+
+// Table entry operations.
+constexpr uint8_t kOpEndOfBlock = 15;
+constexpr uint8_t kOpLiteral = 16; // also the base of links: 16 + sub-table bits
+constexpr uint8_t kOpInvalid = 99;
+
+// The longest a length/distance pair can be: 15 + 5 + 15 + 13 bits. A refill
+// from eight input bytes leaves at least 56 bits, enough for a pair or for
+// three literals.
+constexpr unsigned kMaxPairBits = 48;
+constexpr unsigned kBitsAfterRefill = 56;
+constexpr unsigned kFastInputBytes = 8;
+static_assert(kMaxPairBits <= kBitsAfterRefill && 3 * 15 <= kBitsAfterRefill,
+              "one refill must cover a whole symbol");
+
+// The bit count comes first: the main loop shifts the bit buffer by the first
+// byte of an entry as soon as it is loaded.
+struct DecodeEntry {
+    uint8_t bits;      // code bits this entry consumes
+    uint8_t operation; // 0-13 extra bits, 15 end of block, 16 literal, 17-32 link, 99 invalid
+    uint16_t value;    // literal, or base length or distance
+    DecodeEntry* link; // sub-table; in an allocation's header slot, the next allocation
+};
+
+const uint16_t kLengthBase[31] = {3,  4,   5,   6,   7,   8,   9,   10, 11, 13, 15,
+                                  17, 19,  23,  27,  31,  35,  43,  51, 59, 67, 83,
+                                  99, 115, 131, 163, 195, 227, 258, 0,  0};
+// Codes 286 and 287 exist only in the fixed code and decode as invalid.
+const uint8_t kLengthExtra[31] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,          2,         2,
+                                  3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0, kOpInvalid, kOpInvalid};
+const uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                    1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                    6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+const uint8_t kCodeLengthOrder[kCodeLengthCodes] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                    11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+constexpr uint32_t Mask(unsigned bits) { return (1u << bits) - 1; }
+
+struct InflateState {
+    uint8_t window[kWindowSize];
+    unsigned windowPosition;
+    uint64_t bitBuffer; // bits above bitCount are always zero
+    unsigned bitCount;
+    unsigned paddingBits; // the top bits of the buffer that lie past the end of the data
+    uint8_t inputByte;    // the last byte taken; repeated past the end of the data
+    const uint8_t* next;  // the span of compressed bytes at hand
+    const uint8_t* end;
+    bool inputEnded;
+    const InflateIo* io;
+    TableAllocator allocate;
+    TableReleaser release;
+};
+
+InflateState g_inflate = {{}, 0, 0, 0, 0, 0, nullptr, nullptr, false, nullptr, nullptr, nullptr};
+
+// ---- Output ----
+
+void FlushWindow(unsigned count) {
+    if (count) g_inflate.io->push(g_inflate.io->context, g_inflate.window, count);
+}
+
+// ---- Bit input ----
+//
+// The bit buffer holds whole bytes, least significant first. Need(n) makes n
+// bits available (n at most 16), Drop(n) consumes them. Both work on a local
+// copy (BitInput) that the hot loops keep in registers and write back.
+
+struct BitInput {
+    uint64_t buffer;
+    unsigned count;
+    unsigned padding;
+    const uint8_t* next;
+    const uint8_t* end;
+
+    void Load() {
+        buffer = g_inflate.bitBuffer;
+        count = g_inflate.bitCount;
+        padding = g_inflate.paddingBits;
+        next = g_inflate.next;
+        end = g_inflate.end;
+    }
+    void Store() const {
+        g_inflate.bitBuffer = buffer;
+        g_inflate.bitCount = count;
+        g_inflate.paddingBits = padding;
+        g_inflate.next = next;
+        g_inflate.end = end;
+    }
+
+    // Asks for the next span; false once the data has ended. The span just used
+    // up ended with the last byte taken.
+    bool Pull() {
+        if (g_inflate.inputEnded) return false;
+        if (end) g_inflate.inputByte = end[-1];
+        const uint8_t* data = nullptr;
+        size_t got = g_inflate.io->pull(g_inflate.io->context, &data);
+        if (got == 0) {
+            g_inflate.inputEnded = true;
+            return false;
+        }
+        next = data;
+        end = data + got;
+        return true;
+    }
+
+    void Need(unsigned bits) {
+        while (count < bits) {
+            uint8_t byte;
+            if (next == end && !Pull()) {
+                byte = g_inflate.inputByte;
+                padding += 8;
+            } else {
+                byte = *next++;
+            }
+            buffer |= uint64_t(byte) << count;
+            count += 8;
+        }
+    }
+
+    // Whether the main loop may run: it loads eight input bytes at a time.
+    bool CanRefillFast() const { return end - next >= static_cast<ptrdiff_t>(kFastInputBytes); }
+
+    uint32_t Peek(unsigned bits) const { return static_cast<uint32_t>(buffer) & Mask(bits); }
+    void Drop(unsigned bits) {
+        buffer >>= bits;
+        count -= bits;
+    }
+    // True once a code has consumed bits from past the end of the data.
+    bool Overran() const { return count < padding; }
+};
+
+// ---- Decode tables ----
+
+void* AllocateTable(size_t size) {
+    return g_inflate.allocate ? g_inflate.allocate(size) : std::malloc(size);
+}
+
+void ReleaseTable(void* block) {
+    if (g_inflate.release)
+        g_inflate.release(block);
+    else
+        std::free(block);
+}
+
+void FreeDecodeTables(DecodeEntry* table) {
+    while (table) {
+        DecodeEntry* header = table - 1;
+        DecodeEntry* next = header->link;
+        ReleaseTable(header);
+        table = next;
+    }
+}
+
+void ReportMemoryError() {
+    if (g_inflate.io->report) g_inflate.io->report(g_inflate.io->context, "Memory error");
+}
+
+// Builds the lookup tables for the code given by lengths[0..n): symbols below
+// simpleSymbols are literals (256 ends the block), the others take their
+// operation and value from extra[] and base[]. lookupBits is the wanted
+// first-level width on entry and the width used on return. Returns 0, 1 when
+// codes were missing (the tables are built and usable, the missing codes
+// invalid), 2 when no length is set or the lengths allow too few codes, 3 when
+// memory ran out.
+int BuildDecodeTables(const uint8_t* lengths, unsigned n, unsigned simpleSymbols,
+                      const uint16_t* base, const uint8_t* extra, DecodeEntry** result,
+                      unsigned* lookupBits) {
+    *result = nullptr;
+    unsigned count[kMaxCodeLength + 1] = {};
+    for (unsigned i = 0; i < n; ++i)
+        ++count[lengths[i]];
+    if (count[0] == n) return kInflateBadCodes;
+
+    unsigned shortest = 1;
+    while (count[shortest] == 0)
+        ++shortest;
+    unsigned longest = kMaxCodeLength;
+    while (count[longest] == 0)
+        --longest;
+    unsigned width = *lookupBits;
+    if (width < shortest) width = shortest;
+    if (width > longest) width = longest;
+    *lookupBits = width;
+
+    // Kraft's inequality: how many codes the lengths leave unused.
+    int unused = 1 << shortest;
+    for (unsigned k = shortest; k < longest; ++k) {
+        unused -= static_cast<int>(count[k]);
+        if (unused < 0) return kInflateBadCodes;
+        unused <<= 1;
+    }
+    unused -= static_cast<int>(count[longest]);
+    if (unused < 0) return kInflateBadCodes;
+    count[longest] += static_cast<unsigned>(unused); // missing codes, decoded as invalid
+
+    // Symbols in code order: by length, then by symbol.
+    unsigned offset[kMaxCodeLength + 2] = {};
+    for (unsigned k = 1; k <= kMaxCodeLength; ++k)
+        offset[k + 1] = offset[k] + count[k];
+    uint16_t sorted[kLiteralLengthSymbols];
+    unsigned realCodes = 0;
+    for (unsigned symbol = 0; symbol < n; ++symbol)
+        if (lengths[symbol]) {
+            sorted[offset[lengths[symbol]]++] = static_cast<uint16_t>(symbol);
+            ++realCodes;
+        }
+
+    // Lay the codes out level by level. code holds the current code bit-reversed,
+    // so that bits as they leave the bit buffer index the tables.
+    DecodeEntry* table[kMaxCodeLength + 1];
+    unsigned tableBits[kMaxCodeLength + 1];
+    unsigned prefix[kMaxCodeLength + 1];
+    int level = -1;
+    int before = -static_cast<int>(width); // code bits decoded before the current level
+    DecodeEntry* lastHeader = nullptr;
+    unsigned code = 0;
+    unsigned placed = 0;
+    for (unsigned k = shortest; k <= longest; ++k) {
+        for (unsigned left = count[k]; left > 0; --left) {
+            while (static_cast<int>(k) > before + static_cast<int>(width)) {
+                ++level;
+                before += static_cast<int>(width);
+                unsigned limit = longest - static_cast<unsigned>(before);
+                if (limit > width) limit = width;
+                unsigned j = k - static_cast<unsigned>(before);
+                if (j > limit) j = limit;
+                if ((1u << j) > left) {
+                    // Too few codes of this length to fill a j-bit table: widen it
+                    // while the longer codes do not fill the patterns left.
+                    unsigned unfilled = (1u << j) - left;
+                    unsigned length = k;
+                    while (j < limit) {
+                        ++j;
+                        unfilled <<= 1;
+                        ++length;
+                        if (count[length] >= unfilled) break;
+                        unfilled -= count[length];
+                    }
+                }
+                size_t entries = size_t(1) << j;
+                DecodeEntry* block =
+                    static_cast<DecodeEntry*>(AllocateTable((entries + 1) * sizeof(DecodeEntry)));
+                if (!block) {
+                    FreeDecodeTables(*result);
+                    *result = nullptr;
+                    ReportMemoryError();
+                    return kInflateNoMemory;
+                }
+                block[0].link = nullptr;
+                if (lastHeader)
+                    lastHeader->link = block + 1;
+                else
+                    *result = block + 1;
+                lastHeader = block;
+                table[level] = block + 1;
+                tableBits[level] = j;
+                prefix[level] = code & Mask(static_cast<unsigned>(before));
+                if (level > 0) {
+                    DecodeEntry link;
+                    link.operation = static_cast<uint8_t>(kOpLiteral + j);
+                    link.bits = static_cast<uint8_t>(width);
+                    link.value = 0;
+                    link.link = block + 1;
+                    unsigned above = static_cast<unsigned>(before) - width;
+                    table[level - 1][(code >> above) & Mask(width)] = link;
+                }
+            }
+
+            unsigned levelStart = static_cast<unsigned>(before);
+            DecodeEntry entry;
+            entry.bits = static_cast<uint8_t>(k - levelStart);
+            entry.link = nullptr;
+            if (placed >= realCodes) {
+                entry.operation = kOpInvalid;
+                entry.value = 0;
+            } else {
+                unsigned symbol = sorted[placed++];
+                if (symbol < simpleSymbols) {
+                    entry.operation = symbol == kEndOfBlockSymbol ? kOpEndOfBlock : kOpLiteral;
+                    entry.value = static_cast<uint16_t>(symbol);
+                } else {
+                    entry.operation = extra[symbol - simpleSymbols];
+                    entry.value = base[symbol - simpleSymbols];
+                }
+            }
+            unsigned size = 1u << tableBits[level];
+            for (unsigned i = code >> levelStart; i < size; i += 1u << (k - levelStart))
+                table[level][i] = entry;
+
+            unsigned bit = 1u << (k - 1);
+            while (code & bit) {
+                code ^= bit;
+                bit >>= 1;
+            }
+            code ^= bit;
+
+            while ((code & Mask(static_cast<unsigned>(before))) != prefix[level]) {
+                --level;
+                before -= static_cast<int>(width);
+            }
+        }
+    }
+    return unused != 0 && n != 1 ? kInflateBadData : kInflateOk;
+}
+
+// ---- Copies inside the window ----
+
+inline void Copy8(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 8); }
+inline void Copy4(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 4); }
+inline void Copy16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
+
+// Copies length bytes from distance bytes back (from < to), as a copy from lower
+// to higher addresses would: a distance shorter than the length repeats the
+// bytes just written.
+inline void CopyForward(uint8_t* to, const uint8_t* from, unsigned length) {
+    unsigned distance = static_cast<unsigned>(to - from);
+    if (distance >= length) {
+        if (length >= 8 && length <= 16) {
+            Copy8(to, from);
+            Copy8(to + length - 8, from + length - 8);
+        } else if (length >= 4 && length < 8) {
+            Copy4(to, from);
+            Copy4(to + length - 4, from + length - 4);
+        } else if (length > 16 && length <= 32) {
+            Copy16(to, from);
+            Copy16(to + length - 16, from + length - 16);
+        } else if (length < 4) {
+            while (length--)
+                *to++ = *from++;
+        } else {
+            std::memcpy(to, from, length);
+        }
+    } else if (distance == 1) {
+        std::memset(to, *from, length);
+    } else if (distance >= 8) {
+        while (length >= 8) {
+            Copy8(to, from);
+            to += 8;
+            from += 8;
+            length -= 8;
+        }
+        while (length--)
+            *to++ = *from++;
+    } else if (length <= 16) {
+        while (length--)
+            *to++ = *from++;
+    } else {
+        // A short period: copy whole multiples of it, doubling each time.
+        unsigned period = distance;
+        while (length) {
+            unsigned piece = period < length ? period : length;
+            std::memcpy(to, from, piece);
+            to += piece;
+            length -= piece;
+            period += piece;
+        }
+    }
+}
+
+// A back-reference that fits before the end of the window (position + length
+// at most kWindowSize).
+inline void CopyMatchInside(uint8_t* window, unsigned position, unsigned length,
+                            unsigned distance) {
+    uint8_t* to = window + position;
+    if (distance <= position) {
+        CopyForward(to, to - distance, length);
+        return;
+    }
+    // The source starts in what is left of the window's previous round.
+    unsigned from = position + kWindowSize - distance;
+    unsigned first = kWindowSize - from;
+    if (first >= length) {
+        std::memmove(to, window + from, length);
+        return;
+    }
+    std::memmove(to, window + from, first);
+    CopyForward(to + first, window, length - first);
+}
+
+// A back-reference anywhere: in pieces that end at the window's end for both
+// source and destination; the window is passed on each time it fills.
+unsigned CopyMatch(unsigned position, unsigned length, unsigned distance) {
+    uint8_t* window = g_inflate.window;
+    while (length) {
+        unsigned from = (position - distance) & (kWindowSize - 1);
+        unsigned farther = from > position ? from : position;
+        unsigned piece = kWindowSize - farther;
+        if (piece > length) piece = length;
+        if (position - from >= piece)
+            std::memmove(window + position, window + from, piece);
+        else if (from != position)
+            CopyForward(window + position, window + from, piece);
+        position += piece;
+        length -= piece;
+        if (position == kWindowSize) {
+            FlushWindow(kWindowSize);
+            position = 0;
+        }
+    }
+    return position;
+}
+
+// ---- Blocks ----
+
+// The first four bytes of an entry in one load: operation, bits, value.
+struct EntryHead {
+    unsigned operation;
+    unsigned bits;
+    unsigned value;
+};
+
+inline EntryHead Head(const DecodeEntry* entry) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t word;
+    std::memcpy(&word, entry, sizeof word);
+    return {(word >> 8) & 0xFF, word & 0xFF, word >> 16};
+#else
+    return {entry->operation, entry->bits, entry->value};
+#endif
+}
+
+enum class FastStop { Careful, EndOfBlock, Invalid };
+
+// The main loop: runs while eight input bytes are at hand and a whole copy fits
+// before the end of the window. One refill per symbol gives at least 56 bits,
+// more than a length/distance pair can take (48), so no bit count is checked
+// inside.
+FastStop DecodeFast(BitInput& in, unsigned& windowPosition, const DecodeEntry* literalTable,
+                    const DecodeEntry* distanceTable, uint32_t literalMask, uint32_t distanceMask) {
+    if (!in.CanRefillFast()) return FastStop::Careful;
+    uint8_t* window = g_inflate.window;
+    uint64_t buffer = in.buffer;
+    unsigned count = in.count;
+    const uint8_t* next = in.next;
+    const uint8_t* const last = in.end - kFastInputBytes;
+    unsigned position = windowPosition;
+    FastStop stop = FastStop::Careful;
+
+    while (next <= last && position <= kWindowSize - kMaxMatch) {
+        uint64_t word;
+        std::memcpy(&word, next, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        word = __builtin_bswap64(word);
+#endif
+        // Bits past the whole bytes taken are the low bits of the next byte,
+        // which the next refill puts there again: they may stay until the loop
+        // ends.
+        buffer |= word << count;
+        next += (63 - count) >> 3;
+        count |= kBitsAfterRefill; // the whole bytes taken: count < 64
+
+        EntryHead entry = Head(literalTable + (buffer & literalMask));
+        if (entry.operation == kOpLiteral) {
+            buffer >>= entry.bits;
+            count -= entry.bits;
+            window[position++] = static_cast<uint8_t>(entry.value);
+            // Enough bits are left for two more literals (3 x 15 < 56).
+            entry = Head(literalTable + (buffer & literalMask));
+            if (entry.operation == kOpLiteral) {
+                buffer >>= entry.bits;
+                count -= entry.bits;
+                window[position++] = static_cast<uint8_t>(entry.value);
+                entry = Head(literalTable + (buffer & literalMask));
+                if (entry.operation == kOpLiteral) {
+                    buffer >>= entry.bits;
+                    count -= entry.bits;
+                    window[position++] = static_cast<uint8_t>(entry.value);
+                }
+            }
+            continue;
+        }
+        const DecodeEntry* link = literalTable + (buffer & literalMask);
+        while (entry.operation > kOpLiteral) {
+            if (entry.operation == kOpInvalid) {
+                stop = FastStop::Invalid;
+                goto done;
+            }
+            buffer >>= entry.bits;
+            count -= entry.bits;
+            link =
+                link->link + (static_cast<uint32_t>(buffer) & Mask(entry.operation - kOpLiteral));
+            entry = Head(link);
+        }
+        buffer >>= entry.bits;
+        count -= entry.bits;
+        if (entry.operation == kOpLiteral) {
+            window[position++] = static_cast<uint8_t>(entry.value);
+            continue;
+        }
+        if (entry.operation == kOpEndOfBlock) {
+            stop = FastStop::EndOfBlock;
+            break;
+        }
+        unsigned length = entry.value + (static_cast<uint32_t>(buffer) & Mask(entry.operation));
+        buffer >>= entry.operation;
+        count -= entry.operation;
+
+        if (!distanceTable) {
+            stop = FastStop::Invalid;
+            break;
+        }
+        link = distanceTable + (buffer & distanceMask);
+        entry = Head(link);
+        while (entry.operation > kOpLiteral) {
+            if (entry.operation == kOpInvalid) {
+                stop = FastStop::Invalid;
+                goto done;
+            }
+            buffer >>= entry.bits;
+            count -= entry.bits;
+            link =
+                link->link + (static_cast<uint32_t>(buffer) & Mask(entry.operation - kOpLiteral));
+            entry = Head(link);
+        }
+        buffer >>= entry.bits;
+        count -= entry.bits;
+        unsigned distance = entry.value + (static_cast<uint32_t>(buffer) & Mask(entry.operation));
+        buffer >>= entry.operation;
+        count -= entry.operation;
+
+        CopyMatchInside(window, position, length, distance);
+        position += length;
+        if (position == kWindowSize) {
+            FlushWindow(kWindowSize);
+            position = 0;
+        }
+    }
+done:
+    in.buffer = buffer & ((uint64_t(1) << count) - 1);
+    in.count = count;
+    in.next = next;
+    windowPosition = position;
+    return stop;
+}
+
+// Decodes literal/length and distance codes until the end of the block.
+int DecodeBlockCodes(const DecodeEntry* literalTable, const DecodeEntry* distanceTable,
+                     unsigned literalBits, unsigned distanceBits) {
+    BitInput in;
+    in.Load();
+    uint8_t* window = g_inflate.window;
+    unsigned position = g_inflate.windowPosition;
+    int result = kInflateOk;
+
+    for (;;) {
+        FastStop stop = DecodeFast(in, position, literalTable, distanceTable, Mask(literalBits),
+                                   Mask(distanceBits));
+        if (stop == FastStop::EndOfBlock) break;
+        if (stop == FastStop::Invalid) {
+            result = kInflateBadData;
+            break;
+        }
+
+        // The careful path: input byte by byte, copies in pieces.
+        in.Need(literalBits);
+        const DecodeEntry* entry = literalTable + in.Peek(literalBits);
+        unsigned operation = entry->operation;
+        while (operation > kOpLiteral) {
+            if (operation == kOpInvalid) {
+                result = kInflateBadData;
+                goto done;
+            }
+            in.Drop(entry->bits);
+            in.Need(operation - kOpLiteral);
+            entry = entry->link + in.Peek(operation - kOpLiteral);
+            operation = entry->operation;
+        }
+        in.Drop(entry->bits);
+        if (in.Overran()) {
+            result = kInflateBadData;
+            goto done;
+        }
+        if (operation == kOpLiteral) {
+            window[position++] = static_cast<uint8_t>(entry->value);
+            if (position == kWindowSize) {
+                FlushWindow(kWindowSize);
+                position = 0;
+            }
+            continue;
+        }
+        if (operation == kOpEndOfBlock) break;
+        in.Need(operation);
+        unsigned length = entry->value + in.Peek(operation);
+        in.Drop(operation);
+
+        if (!distanceTable) {
+            result = kInflateBadData;
+            goto done;
+        }
+        in.Need(distanceBits);
+        entry = distanceTable + in.Peek(distanceBits);
+        operation = entry->operation;
+        while (operation > kOpLiteral) {
+            if (operation == kOpInvalid) {
+                result = kInflateBadData;
+                goto done;
+            }
+            in.Drop(entry->bits);
+            in.Need(operation - kOpLiteral);
+            entry = entry->link + in.Peek(operation - kOpLiteral);
+            operation = entry->operation;
+        }
+        in.Drop(entry->bits);
+        in.Need(operation);
+        unsigned distance = entry->value + in.Peek(operation);
+        in.Drop(operation);
+        if (in.Overran()) {
+            result = kInflateBadData;
+            goto done;
+        }
+        position = CopyMatch(position, length, distance);
+    }
+done:
+    in.Store();
+    g_inflate.windowPosition = position;
+    return result;
+}
+
+int InflateStoredBlock() {
+    BitInput in;
+    in.Load();
+    in.Drop(in.count % 8);
+    in.Need(16);
+    unsigned length = in.Peek(16);
+    in.Drop(16);
+    in.Need(16);
+    unsigned complement = in.Peek(16);
+    if (length != (~complement & 0xFFFF)) {
+        in.Store();
+        return kInflateBadData;
+    }
+    in.Drop(16);
+    if (in.Overran()) {
+        in.Store();
+        return kInflateBadData;
+    }
+    unsigned position = g_inflate.windowPosition;
+    int result = kInflateOk;
+    // Bytes already in the bit buffer come first, then straight from the input.
+    while (length && in.count >= 8) {
+        g_inflate.window[position++] = static_cast<uint8_t>(in.buffer);
+        in.Drop(8);
+        --length;
+        if (in.Overran()) {
+            result = kInflateBadData;
+            break;
+        }
+        if (position == kWindowSize) {
+            FlushWindow(kWindowSize);
+            position = 0;
+        }
+    }
+    while (result == kInflateOk && length) {
+        if (in.next == in.end && !in.Pull()) {
+            result = kInflateBadData;
+            break;
+        }
+        unsigned piece = static_cast<unsigned>(in.end - in.next);
+        if (piece > length) piece = length;
+        if (piece > kWindowSize - position) piece = kWindowSize - position;
+        std::memcpy(g_inflate.window + position, in.next, piece);
+        in.next += piece;
+        position += piece;
+        length -= piece;
+        if (position == kWindowSize) {
+            FlushWindow(kWindowSize);
+            position = 0;
+        }
+    }
+    in.Store();
+    g_inflate.windowPosition = position;
+    return result;
+}
+
+int InflateFixedBlock() {
+    uint8_t lengths[kLiteralLengthSymbols];
+    unsigned i = 0;
+    for (; i < 144; ++i)
+        lengths[i] = 8;
+    for (; i < 256; ++i)
+        lengths[i] = 9;
+    for (; i < 280; ++i)
+        lengths[i] = 7;
+    for (; i < kLiteralLengthSymbols; ++i)
+        lengths[i] = 8;
+    DecodeEntry* literalTable;
+    unsigned literalBits = kFixedLiteralLengthLookupBits;
+    int result = BuildDecodeTables(lengths, kLiteralLengthSymbols, kSimpleLiteralLengthSymbols,
+                                   kLengthBase, kLengthExtra, &literalTable, &literalBits);
+    if (result != kInflateOk) return result;
+
+    uint8_t distanceLengths[kMaxDistanceCodes];
+    std::memset(distanceLengths, 5, sizeof distanceLengths);
+    DecodeEntry* distanceTable;
+    unsigned distanceBits = kFixedDistanceLookupBits;
+    // 30 codes of 32 are used: the missing two are invalid, the set is accepted.
+    result = BuildDecodeTables(distanceLengths, kMaxDistanceCodes, 0, kDistanceBase, kDistanceExtra,
+                               &distanceTable, &distanceBits);
+    if (result > kInflateBadData) {
+        FreeDecodeTables(literalTable);
+        return result;
+    }
+    result = DecodeBlockCodes(literalTable, distanceTable, literalBits, distanceBits);
+    FreeDecodeTables(literalTable);
+    FreeDecodeTables(distanceTable);
+    return result == kInflateOk ? kInflateOk : kInflateBadData;
+}
+
+int InflateDynamicBlock() {
+    BitInput in;
+    in.Load();
+    in.Need(5);
+    unsigned literalCodes = 257 + in.Peek(5);
+    in.Drop(5);
+    in.Need(5);
+    unsigned distanceCodes = 1 + in.Peek(5);
+    in.Drop(5);
+    in.Need(4);
+    unsigned codeLengthCodes = 4 + in.Peek(4);
+    in.Drop(4);
+    if (literalCodes > kMaxLiteralLengthCodes || distanceCodes > kMaxDistanceCodes) {
+        in.Store();
+        return kInflateBadData;
+    }
+
+    uint8_t codeLengthLengths[kCodeLengthCodes] = {};
+    for (unsigned i = 0; i < codeLengthCodes; ++i) {
+        in.Need(3);
+        codeLengthLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(in.Peek(3));
+        in.Drop(3);
+    }
+    in.Store();
+    if (in.Overran()) return kInflateBadData;
+
+    DecodeEntry* codeLengthTable;
+    unsigned codeLengthBits = kCodeLengthLookupBits;
+    int result = BuildDecodeTables(codeLengthLengths, kCodeLengthCodes, kCodeLengthCodes, nullptr,
+                                   nullptr, &codeLengthTable, &codeLengthBits);
+    if (result != kInflateOk) {
+        FreeDecodeTables(codeLengthTable);
+        return result;
+    }
+
+    uint8_t lengths[kMaxLiteralLengthCodes + kMaxDistanceCodes];
+    unsigned total = literalCodes + distanceCodes;
+    unsigned last = 0;
+    for (unsigned i = 0; i < total;) {
+        in.Need(codeLengthBits);
+        const DecodeEntry* entry = codeLengthTable + in.Peek(codeLengthBits);
+        in.Drop(entry->bits);
+        unsigned value = entry->value;
+        unsigned repeat = 0;
+        if (entry->operation == kOpInvalid) {
+            result = kInflateBadData;
+        } else if (value < 16) {
+            lengths[i++] = static_cast<uint8_t>(value);
+            last = value;
+        } else if (value == 16) {
+            in.Need(2);
+            repeat = 3 + in.Peek(2);
+            in.Drop(2);
+        } else if (value == 17) {
+            in.Need(3);
+            repeat = 3 + in.Peek(3);
+            in.Drop(3);
+            last = 0;
+        } else {
+            in.Need(7);
+            repeat = 11 + in.Peek(7);
+            in.Drop(7);
+            last = 0;
+        }
+        if (in.Overran() || i + repeat > total) result = kInflateBadData;
+        if (result != kInflateOk) {
+            in.Store();
+            FreeDecodeTables(codeLengthTable);
+            return result;
+        }
+        while (repeat--)
+            lengths[i++] = static_cast<uint8_t>(last);
+    }
+    in.Store();
+    FreeDecodeTables(codeLengthTable);
+
+    DecodeEntry* literalTable;
+    unsigned literalBits = kLiteralLengthLookupBits;
+    result = BuildDecodeTables(lengths, literalCodes, kSimpleLiteralLengthSymbols, kLengthBase,
+                               kLengthExtra, &literalTable, &literalBits);
+    if (result != kInflateOk) {
+        FreeDecodeTables(literalTable);
+        return result;
+    }
+
+    DecodeEntry* distanceTable;
+    unsigned distanceBits = kDistanceLookupBits;
+    const uint8_t* distanceLengths = lengths + literalCodes;
+    result = BuildDecodeTables(distanceLengths, distanceCodes, 0, kDistanceBase, kDistanceExtra,
+                               &distanceTable, &distanceBits);
+    // An incomplete distance code is refused, all lengths zero included; only a
+    // set of exactly one length counts as complete (see BuildDecodeTables).
+    if (result != kInflateOk) {
+        FreeDecodeTables(distanceTable);
+        FreeDecodeTables(literalTable);
+        return result;
+    }
+
+    result = DecodeBlockCodes(literalTable, distanceTable, literalBits, distanceBits);
+    FreeDecodeTables(literalTable);
+    FreeDecodeTables(distanceTable);
+    return result == kInflateOk ? kInflateOk : kInflateBadData;
+}
+
+int InflateBlock(bool* last) {
+    BitInput in;
+    in.Load();
+    in.Need(1);
+    *last = in.Peek(1) != 0;
+    in.Drop(1);
+    in.Need(2);
+    unsigned type = in.Peek(2);
+    in.Drop(2);
+    in.Store();
+    if (in.Overran()) return kInflateBadData;
+    switch (type) {
+    case 0: return InflateStoredBlock();
+    case 1: return InflateFixedBlock();
+    case 2: return InflateDynamicBlock();
+    default: return kInflateBadCodes;
+    }
+}
+
+// ---- Bindings ----
+
+size_t PullMemberBytes(void*, const uint8_t** data) { return TakeMemberBytes(data); }
+
+void PushMemberBytes(void*, const uint8_t* data, size_t length) {
+    PassToOutputBuffer(data, length);
+}
+
+void ReportMemberLine(void*, const char* line) { SendProgressLine("%s", line); }
+
+struct MemoryStream {
+    const uint8_t* in;
+    size_t inLength;
+    bool offered;
+    uint8_t* out;
+    size_t outCapacity;
+    size_t outLength;
+};
+
+size_t PullMemory(void* context, const uint8_t** data) {
+    MemoryStream* stream = static_cast<MemoryStream*>(context);
+    if (stream->offered) return 0;
+    stream->offered = true;
+    *data = stream->in;
+    return stream->inLength;
+}
+
+void PushMemory(void* context, const uint8_t* data, size_t length) {
+    MemoryStream* stream = static_cast<MemoryStream*>(context);
+    if (stream->outLength < stream->outCapacity) {
+        size_t room = stream->outCapacity - stream->outLength;
+        std::memcpy(stream->out + stream->outLength, data, length < room ? length : room);
+    }
+    stream->outLength += length;
+}
+
+} // namespace
+
+int InflateStream(const InflateIo& io) {
+    g_inflate.io = &io;
+    g_inflate.windowPosition = 0;
+    g_inflate.bitBuffer = 0;
+    g_inflate.bitCount = 0;
+    g_inflate.paddingBits = 0;
+    g_inflate.next = nullptr;
+    g_inflate.end = nullptr;
+    g_inflate.inputEnded = false;
+    bool last = false;
+    do {
+        int result = InflateBlock(&last);
+        if (result != kInflateOk) return result;
+    } while (!last);
+    FlushWindow(g_inflate.windowPosition);
+    return kInflateOk;
+}
+
+int InflateMember() {
+    static const InflateIo io = {PullMemberBytes, PushMemberBytes, ReportMemberLine, nullptr};
+    int result = InflateStream(io);
+    // What the decoder took but did not use goes back to the reader.
+    ReturnMemberBytes(static_cast<size_t>(g_inflate.end - g_inflate.next));
+    g_inflate.next = g_inflate.end = nullptr;
+    return result;
+}
+
+int InflateBuffer(const void* in, size_t inLength, void* out, size_t outCapacity,
+                  size_t* outLength) {
+    MemoryStream stream = {static_cast<const uint8_t*>(in), inLength,    false,
+                           static_cast<uint8_t*>(out),      outCapacity, 0};
+    InflateIo io = {PullMemory, PushMemory, nullptr, &stream};
+    int result = InflateStream(io);
+    g_inflate.next = g_inflate.end = nullptr;
+    if (outLength) *outLength = stream.outLength;
+    return result;
+}
+
+void ClearInflateWindow() { std::memset(g_inflate.window, 0, sizeof g_inflate.window); }
+
+void SetTableAllocator(TableAllocator allocate, TableReleaser release) {
+    g_inflate.allocate = allocate;
+    g_inflate.release = release;
+}

@@ -1,0 +1,95 @@
+// The archive reader's process-wide state and the services it offers the
+// Deflate decoder. Private to the payload subsystem (and its tests).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "payload/zip_reader.h"
+
+constexpr int kBlockSize = 2048;         // input and output pieces
+constexpr int kSpareBytes = 4;           // after the input buffer, for the end-record search
+constexpr int kPathLimit = 259;          // characters in a path or name, without the NUL
+constexpr int kMaxCollectedEntries = 64; // central entries gathered before extracting them
+constexpr int kReplyLimit = 8;           // characters of an answer to the VMS question
+
+// Result codes of ExtractArchive.
+constexpr int kZipOk = 0;
+constexpr int kZipWarning = 1;
+constexpr int kZipBadArchive = 2;
+constexpr int kZipNotFoundWhereRecorded = 3;
+constexpr int kZipNoMemory = 4;
+constexpr int kZipNoArchive = 9;
+constexpr int kZipMultiDisk = 11;
+constexpr int kZipCreateOrWriteFailed = 50;
+constexpr int kZipEndedEarly = 51;
+
+constexpr int kWriteFailed = 2; // value of ReaderState::writeFailed after a failed write
+
+struct MemberEntry {
+    uint32_t localHeaderOffset;
+    uint32_t compressedSize;
+    uint32_t crc;
+};
+
+struct ReaderState {
+    char archivePath[kPathLimit + 1];
+    char destinationFolder[kPathLimit + 1];
+    bool destinationTooLong; // then no member file can be created
+    const ProgressSink* progress;
+    int64_t archiveLength;
+    int archiveHandle;
+
+    uint8_t* input; // kBlockSize bytes, then kSpareBytes zeros
+    int64_t bufferStart;
+    int readPosition;
+    int bytesLeft;
+    int bufferFill; // valid bytes in the input buffer
+    int64_t startAdjustment;
+
+    uint8_t* output; // kBlockSize bytes
+    int outputCount;
+    int writeFailed; // 0, or kWriteFailed
+    uint32_t memberCrc;
+    int64_t compressedLeft;
+
+    char memberName[kPathLimit + 1];
+    uint8_t* extraField;
+    int outputHandle;
+    // Folder, separator and name: never longer than both limits together.
+    char outputPath[2 * (kPathLimit + 1)];
+
+    MemberEntry entries[kMaxCollectedEntries];
+    int entryCount;
+
+    char line[3 * (kPathLimit + 1)]; // the progress line being sent
+
+    bool exitOnSignalsChosen; // by SetExitOnSignals; else the system's default
+    bool exitOnSignals;
+    FILE* replySource;   // answers to the VMS question; null means the standard input
+    FILE* warningTarget; // the disk 2 warning; null means the standard error stream
+    char reply[kReplyLimit + 1];
+};
+
+extern ReaderState g_reader;
+
+// Services for the decoder.
+
+// Delivers the next compressed byte of the current member and returns 8, or
+// returns 0 (leaving byte as it was) when the member's budget is spent or the
+// archive ends.
+int ReadMemberByte(uint8_t& byte);
+// Like ReadMemberByte, but hands over every byte that is buffered and within
+// the budget at once: sets *data and returns the count, 0 at the end.
+size_t TakeMemberBytes(const uint8_t** data);
+// Gives back the last count bytes taken, unused.
+void ReturnMemberBytes(size_t count);
+// Passes output on in kBlockSize pieces through the output buffer (a whole piece
+// met with the buffer empty is written from where it lies); after a failed
+// write the bytes are dropped.
+void PassToOutputBuffer(const uint8_t* data, size_t length);
+// 0 when the buffer was written or was empty, kZipCreateOrWriteFailed after a
+// write failure.
+int WriteOutputBuffer();
+// Sends a progress line; format has at most one %s.
+void SendProgressLine(const char* format, const char* argument);
