@@ -1,16 +1,68 @@
 // The wizard before installation, driven as a person would: Next and Previous
 // through the first pages with the buttons each page must show, the agreement
-// box holding Next back, Enter and Esc, Quit from every page, and the
-// command-line switch.
+// box holding Next back, Enter and Esc, Quit from every page, the command-line
+// switch, and the end before the wizard shows when the agreement is missing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "resources/resource_ids.h"
 #include "scenario_support.h"
 #include "stand_ins.h"
 
 namespace {
+
+// Where the agreement resource is described in an installer's bytes: the ID
+// of its entry in the RCDATA directory and the size in its data entry.
+struct AgreementEntry {
+    size_t idField = 0;
+    size_t sizeField = 0;
+};
+
+uint32_t Field(const std::string& bytes, size_t at, size_t width) {
+    uint32_t value = 0;
+    if (at + width <= bytes.size()) std::memcpy(&value, bytes.data() + at, width);
+    return value;
+}
+
+// Walks the executable's resource tree: type RT_RCDATA, name 4001, first language.
+bool FindAgreementEntry(const std::string& exe, AgreementEntry& found) {
+    const size_t pe = Field(exe, 0x3C, 4);
+    if (Field(exe, pe, 4) != 0x00004550) return false; // "PE\0\0"
+    const size_t sections = Field(exe, pe + 6, 2);
+    const size_t optional = pe + 24;
+    const uint32_t resourceRva = Field(exe, optional + 96 + 2 * 8, 4);
+    size_t base = 0;
+    for (size_t i = 0, at = optional + Field(exe, pe + 20, 2); i < sections; ++i, at += 40) {
+        const uint32_t va = Field(exe, at + 12, 4), raw = Field(exe, at + 16, 4);
+        if (resourceRva >= va && resourceRva < va + raw)
+            base = resourceRva - va + Field(exe, at + 20, 4);
+    }
+    if (base == 0) return false;
+    // The entry of one ID in a directory; 0 when it has none.
+    auto entryOf = [&](size_t directory, uint32_t id, bool first) -> size_t {
+        const size_t count = Field(exe, directory + 12, 2) + Field(exe, directory + 14, 2);
+        for (size_t i = 0, at = directory + 16; i < count; ++i, at += 8)
+            if (first || Field(exe, at, 4) == id) return at;
+        return 0;
+    };
+    auto below = [&](size_t entry) { return base + (Field(exe, entry + 4, 4) & 0x7FFFFFFF); };
+    const size_t type = entryOf(base, 10, false); // RT_RCDATA
+    if (type == 0) return false;
+    const size_t name = entryOf(below(type), IDR_AGREEMENT, false);
+    if (name == 0) return false;
+    const size_t language = entryOf(below(name), 0, true);
+    if (language == 0) return false;
+    found.idField = name;
+    found.sizeField = below(language) + 4;
+    return true;
+}
+
+void PutField(std::string& bytes, size_t at, uint32_t value) {
+    std::memcpy(&bytes[at], &value, sizeof value);
+}
 
 struct ExpectedButtons {
     bool next;
@@ -157,6 +209,57 @@ TEST_F(WizardNavigation, QuitOnAnyPageBeforeInstallingEndsAtOnceWithoutAQuestion
         CloseInstaller(run_);
     }
     // Nothing was installed, so there was no folder for a log either.
+    EXPECT_FALSE(FolderExists(DefaultInstallFolder()));
+}
+
+// The agreement resource must exist and hold at least 16 bytes; otherwise the
+// installer counts itself damaged, says so and ends without showing the wizard.
+TEST_F(WizardNavigation, AgreementMissingOrTooShortEndsTheInstaller) {
+    const std::string damaged =
+        "There has been an internal error: this installer has been damaged or tampered with. "
+        "Please download a new copy of the installer from " +
+        HomePageAddress() + " .";
+    std::string original, agreement;
+    ASSERT_TRUE(ReadFileBytes(InstallerExePath(), original));
+    ASSERT_TRUE(ReadFileBytes(AgreementTextPath(), agreement));
+    AgreementEntry entry;
+    ASSERT_TRUE(FindAgreementEntry(original, entry));
+    ASSERT_EQ(Field(original, entry.sizeField, 4), agreement.size());
+    const struct {
+        const char* name;
+        uint32_t id;   // of the resource entry: another ID hides the agreement
+        uint32_t size; // bytes of the agreement the resource keeps
+        bool ends;
+    } rows[] = {
+        {"missing", IDR_AGREEMENT + 1, static_cast<uint32_t>(agreement.size()), true},
+        {"15 bytes", IDR_AGREEMENT, 15, true},
+        {"16 bytes", IDR_AGREEMENT, 16, false},
+    };
+    ASSERT_TRUE(MakeFolders("C:\\robot"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string bytes = original;
+        PutField(bytes, entry.idField, row.id);
+        PutField(bytes, entry.sizeField, row.size);
+        const std::string exe = "C:\\robot\\agreement" + std::to_string(row.id) + "-" +
+                                std::to_string(row.size) + ".exe";
+        ASSERT_TRUE(WriteFileBytes(exe, bytes));
+        ASSERT_TRUE(StartInstaller(run_, exe, "")) << run_.error;
+        if (row.ends) {
+            ASSERT_NO_FATAL_FAILURE(ExpectEnded(kStartWaitMs));
+            std::vector<std::string> expected{damaged};
+            for (const std::string& m : ExpectedStartupMessages())
+                expected.push_back(m);
+            EXPECT_EQ(run_.messages, expected);
+        } else {
+            ASSERT_TRUE(WaitForWizard(run_)) << run_.error;
+            EXPECT_EQ(GetControlText(run_, IDC_AGREEMENT_TEXT), agreement.substr(0, row.size));
+            EXPECT_EQ(run_.messages, ExpectedStartupMessages());
+            ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+            ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+        }
+        CloseInstaller(run_);
+    }
     EXPECT_FALSE(FolderExists(DefaultInstallFolder()));
 }
 

@@ -97,6 +97,9 @@ template <typename Predicate>
 bool WaitUntil(InstallerRun& run, Predicate holds, DWORD timeoutMs, const char* what) {
     const DWORD start = GetTickCount();
     for (;;) {
+        // Look before dismissing: closing a failure message may end the
+        // installer, and with it the state that was being waited for.
+        if (holds()) return true;
         DismissMessageBoxes(run);
         if (holds()) return true;
         if (RobotProcessEnded(run)) {

@@ -58,10 +58,14 @@ TEST(PathMacrosWin, InstallPathComesFromPathBox102) {
                                reinterpret_cast<HMENU>(IDC_INSTALL_PATH), GetModuleHandleA(nullptr),
                                nullptr);
     ASSERT_NE(box, nullptr);
-    EXPECT_STREQ(ExpandPathMacros(window, "%%INSTALLPATH%%tsr.exe"), "D:\\Apps\\Tessarine\\tsr.exe");
+    EXPECT_STREQ(ExpandPathMacros(window, "%%INSTALLPATH%%tsr.exe"),
+                 "D:\\Apps\\Tessarine\\tsr.exe");
     SetWindowTextA(box, "D:\\Apps\\Other\\");
     EXPECT_STREQ(ExpandPathMacros(window, "%%INSTALLPATH%%"), "D:\\Apps\\Other\\");
     SetWindowTextA(box, "");
     EXPECT_STREQ(ExpandPathMacros(window, "%%INSTALLPATH%%INSTALLD.TXT"), "INSTALLD.TXT");
+    // The path box is read into a 260-character buffer: 259 characters at most.
+    SetWindowTextA(box, std::string(300, 'p').c_str());
+    EXPECT_EQ(ExpandPathMacros(window, "%%INSTALLPATH%%x"), std::string(259, 'p') + "\\x");
     DestroyWindow(window);
 }

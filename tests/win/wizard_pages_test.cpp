@@ -102,6 +102,44 @@ struct Wizard {
     }
 };
 
+// The control records of a dialog template resource, as the resource compiler
+// wrote them, by control ID.
+std::vector<DialogTemplateControl> TemplateControls(int templateId) {
+    std::vector<DialogTemplateControl> controls;
+    HRSRC found = FindResourceA(g_instance, MAKEINTRESOURCEA(templateId), RT_DIALOG);
+    if (found != nullptr)
+        ReadDialogTemplateControls(
+            static_cast<const unsigned char*>(LockResource(LoadResource(g_instance, found))),
+            SizeofResource(g_instance, found), controls);
+    return controls;
+}
+
+const DialogTemplateControl* FindTemplateControl(int id) {
+    static std::vector<DialogTemplateControl> all;
+    if (all.empty()) {
+        all = TemplateControls(IDD_WIZARD);
+        for (const WizardPage& page : kWizardPages)
+            for (const DialogTemplateControl& c : TemplateControls(page.templateId))
+                all.push_back(c);
+    }
+    for (const DialogTemplateControl& c : all)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+// The template record of a control: exactly the styles given, no extended
+// style, the position and size in dialog units.
+void ExpectTemplateRecord(int id, DWORD style, int x, int y, int w, int h) {
+    const DialogTemplateControl* c = FindTemplateControl(id);
+    ASSERT_NE(c, nullptr) << "control " << id << " is in no template";
+    EXPECT_EQ(c->style, style | WS_CHILD | WS_VISIBLE) << "control " << id;
+    EXPECT_EQ(c->exStyle, 0u) << "control " << id;
+    EXPECT_EQ(c->x, x) << "control " << id;
+    EXPECT_EQ(c->y, y) << "control " << id;
+    EXPECT_EQ(c->width, w) << "control " << id;
+    EXPECT_EQ(c->height, h) << "control " << id;
+}
+
 std::string ClassOf(HWND window) {
     char name[64] = "";
     GetClassNameA(window, name, sizeof name);
@@ -116,20 +154,24 @@ TEST(WizardPages, FrameControlsAndSideBitmapSize) {
     const DWORD ownerDrawn = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_CENTER;
     const struct {
         int id;
-        DWORD style;
+        DWORD style;   // as laid out in the frame template
+        DWORD runtime; // set by the wizard: Previous is disabled on the welcome page
         const char* caption;
+        int x, y, w, h;
     } rows[] = {
-        {IDC_SIDE_BITMAP, ownerDrawn | WS_DISABLED, ""},
-        {IDC_BUTTON_STRIP, ownerDrawn | WS_DISABLED, ""},
-        {IDC_NEXT, ownerDrawn, "Next"},
-        {IDC_PREVIOUS, ownerDrawn | WS_DISABLED, "Previous"}, // disabled on the welcome page
-        {IDC_QUIT, ownerDrawn, "Quit"},
+        {IDC_SIDE_BITMAP, ownerDrawn | WS_DISABLED, 0, "", 0, 0, 20, 14},
+        {IDC_BUTTON_STRIP, ownerDrawn | WS_DISABLED, 0, "", 0, 196, 360, 17},
+        {IDC_NEXT, ownerDrawn, 0, "Next", 302, 199, 50, 12},
+        {IDC_PREVIOUS, ownerDrawn, WS_DISABLED, "Previous", 250, 199, 50, 12},
+        {IDC_QUIT, ownerDrawn, 0, "Quit", 8, 199, 50, 12},
     };
     for (const auto& row : rows) {
         ASSERT_NE(w.Item(row.id), nullptr) << row.id;
-        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(w.Item(row.id), GWL_STYLE)), row.style)
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(w.Item(row.id), GWL_STYLE)),
+                  row.style | row.runtime)
             << row.id;
         EXPECT_EQ(TextOf(w.Item(row.id)), row.caption);
+        ExpectTemplateRecord(row.id, row.style, row.x, row.y, row.w, row.h);
     }
     const RECT side = w.Placement(IDC_SIDE_BITMAP);
     EXPECT_EQ(side.left, 0);
@@ -139,6 +181,43 @@ TEST(WizardPages, FrameControlsAndSideBitmapSize) {
     const RECT strip = w.Placement(IDC_BUTTON_STRIP);
     const RECT strip_expected = w.FromDialogUnits(0, 196, 360, 17);
     EXPECT_TRUE(EqualRect(&strip, &strip_expected));
+}
+
+static INT_PTR CALLBACK IgnoreEverything(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The frame and every page template share style, size and font; only then does
+// a copied control keep the pixel place its template gives it.
+TEST(WizardPages, FrameAndPageTemplatesShareStyleSizeAndFont) {
+    g_instance = GetModuleHandleA(nullptr);
+    std::vector<int> templates = {IDD_WIZARD};
+    for (const WizardPage& page : kWizardPages)
+        templates.push_back(page.templateId);
+    const DWORD kinds = WS_POPUP | WS_CHILD | WS_CAPTION | WS_BORDER | WS_THICKFRAME | WS_SYSMENU |
+                        DS_SETFONT | DS_3DLOOK | DS_MODALFRAME | DS_CENTER;
+    HDC screen = GetDC(nullptr);
+    const int nine = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    for (int id : templates) {
+        HWND d = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(id), nullptr, IgnoreEverything, 0);
+        ASSERT_NE(d, nullptr) << id;
+        const DWORD style = static_cast<DWORD>(GetWindowLongA(d, GWL_STYLE));
+        EXPECT_EQ(style & kinds, static_cast<DWORD>(WS_POPUP | WS_BORDER | DS_SETFONT | DS_3DLOOK))
+            << id;
+        EXPECT_TRUE(IsWindowVisible(d)) << id; // WS_VISIBLE
+        EXPECT_EQ(TextOf(d), "") << id;
+        RECT client, expected = {0, 0, 360, 220};
+        GetClientRect(d, &client);
+        MapDialogRect(d, &expected);
+        EXPECT_TRUE(EqualRect(&client, &expected)) << id;
+        LOGFONTA font = {};
+        ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(d, WM_GETFONT, 0, 0)),
+                             sizeof font, &font),
+                  0)
+            << id;
+        EXPECT_STREQ(font.lfFaceName, "Arial") << id;
+        EXPECT_EQ(font.lfHeight, nine) << id;
+        DestroyWindow(d);
+    }
 }
 
 // Every page control lands where its template puts it, with its class and style.
@@ -152,7 +231,7 @@ TEST(WizardPages, ControlsCopiedFromTheTemplates) {
     const struct {
         int id;
         const char* className;
-        DWORD style; // besides WS_CHILD; WS_VISIBLE is the page switch's
+        DWORD style; // besides WS_CHILD and WS_VISIBLE, as the template gives it
         int x, y, w, h;
     } rows[] = {
         {100, "Static", SS_LEFT, 128, 44, 218, 136},
@@ -161,8 +240,8 @@ TEST(WizardPages, ControlsCopiedFromTheTemplates) {
         {103, "Button", BS_OWNERDRAW | BS_CENTER | tab, 300, 47, 50, 14},
         {104, "Static", SS_LEFT, 76, 72, 220, 112},
         {102, "Button", pathBox, 76, 48, 220, 11},
-        {106, "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | tab, 84, 20, 270,
-         152},
+        {106, "Edit", ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | WS_VSCROLL | WS_BORDER | tab,
+         84, 20, 270, 152},
         {105, "Static", SS_LEFT, 84, 6, 270, 8},
         {107, "Button", check, 84, 176, 270, 12},
         {124, "Static", SS_LEFT, 68, 20, 284, 84},
@@ -172,8 +251,8 @@ TEST(WizardPages, ControlsCopiedFromTheTemplates) {
         {128, "Static", SS_LEFT, 128, 36, 224, 48},
         {129, "Button", pathBox, 128, 88, 220, 11},
         {131, "Static", SS_LEFT, 128, 132, 224, 28},
-        {133, "ListBox", LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOSEL | WS_VSCROLL | tab, 100, 24, 244,
-         160},
+        {133, "ListBox", LBS_NOTIFY | LBS_HASSTRINGS | LBS_NOSEL | WS_VSCROLL | WS_BORDER | tab,
+         100, 24, 244, 160},
         {132, "Static", SS_LEFT, 100, 8, 244, 8},
         {134, "Static", SS_LEFT, 128, 88, 224, 72},
         {138, "Static", SS_LEFT, 128, 44, 224, 116},
@@ -186,6 +265,7 @@ TEST(WizardPages, ControlsCopiedFromTheTemplates) {
     for (const auto& row : rows) {
         HWND control = w.Item(row.id);
         ASSERT_NE(control, nullptr) << row.id;
+        ExpectTemplateRecord(row.id, row.style, row.x, row.y, row.w, row.h);
         EXPECT_EQ(ClassOf(control), row.className) << row.id;
         // A bordered edit or list gets a sunken client edge in a 3-D dialog, and
         // a list box shows its scroll bar only once its items overflow.
