@@ -233,6 +233,23 @@ int ReadHeaderField(HeaderField field, unsigned length, int emptyReadCode) {
 void CloseOutput() {
     if (g_reader.outputHandle >= 0) CloseFile(g_reader.outputHandle);
     g_reader.outputHandle = -1;
+    g_reader.writeBehindCount = 0;
+}
+
+// Writes the gathered pieces; 0, or 50 after a short write, which is reported
+// as the design's write error of the member.
+int FlushWriteBehind() {
+    ReaderState& r = g_reader;
+    int count = r.writeBehindCount;
+    r.writeBehindCount = 0;
+    if (count == 0) return kZipOk;
+    if (WriteFileBytes(r.outputHandle, r.writeBehind, count) < count) {
+        SendProgressLine("Write error in %s (disk full?)", r.memberName);
+        FlushStandardError();
+        r.writeFailed = kWriteFailed;
+        return kZipCreateOrWriteFailed;
+    }
+    return kZipOk;
 }
 
 bool CreateMemberFile() {
@@ -280,6 +297,7 @@ void CopyStoredMember() {
 int ExtractMember(uint16_t method, uint16_t dosDate, uint16_t dosTime, uint32_t expectedCrc) {
     ReaderState& r = g_reader;
     r.outputCount = 0;
+    r.writeBehindCount = 0;
     r.memberCrc = 0;
     if (!CreateMemberFile()) return kZipCreateOrWriteFailed;
     switch (method) {
@@ -296,7 +314,7 @@ int ExtractMember(uint16_t method, uint16_t dosDate, uint16_t dosTime, uint32_t 
         CloseOutput();
         return kZipWarning;
     }
-    if (r.writeFailed || WriteOutputBuffer() != kZipOk) {
+    if (r.writeFailed || WriteOutputBuffer() != kZipOk || FlushWriteBehind() != kZipOk) {
         CloseOutput();
         return kZipCreateOrWriteFailed;
     }
@@ -531,17 +549,16 @@ void ReturnMemberBytes(size_t count) {
 
 namespace {
 
-// CRCs and writes one piece of a member's output; 0, or 50 after a short write.
+// CRCs one piece of a member's output and passes it on to be written; 0, or
+// 50 after a short write.
 int WriteOutputPiece(const uint8_t* data, int count) {
     ReaderState& r = g_reader;
     r.memberCrc = ComputeCrc32(r.memberCrc, data, static_cast<size_t>(count));
-    int written = WriteFileBytes(r.outputHandle, data, count);
-    if (written < count) {
-        SendProgressLine("Write error in %s (disk full?)", r.memberName);
-        FlushStandardError();
-        r.writeFailed = kWriteFailed;
+    if (r.writeBehindCount + count > kWriteBehindSize && FlushWriteBehind() != kZipOk)
         return kZipCreateOrWriteFailed;
-    }
+    std::memcpy(r.writeBehind + r.writeBehindCount, data, static_cast<size_t>(count));
+    r.writeBehindCount += count;
+    if (r.writeBehindCount == kWriteBehindSize) return FlushWriteBehind();
     return kZipOk;
 }
 

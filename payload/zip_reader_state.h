@@ -12,6 +12,9 @@ constexpr int kSpareBytes = 4;           // after the input buffer, for the end-
 constexpr int kPathLimit = 259;          // characters in a path or name, without the NUL
 constexpr int kMaxCollectedEntries = 64; // central entries gathered before extracting them
 constexpr int kReplyLimit = 8;           // characters of an answer to the VMS question
+// The 2048-byte pieces of a member are gathered here and handed to the system
+// sixteen at a time: one system call per window instead of one per piece.
+constexpr int kWriteBehindSize = 16 * kBlockSize;
 
 // Result codes of ExtractArchive.
 constexpr int kZipOk = 0;
@@ -49,6 +52,8 @@ struct ReaderState {
 
     uint8_t* output; // kBlockSize bytes
     int outputCount;
+    uint8_t writeBehind[kWriteBehindSize]; // pieces CRC'd and passed on, not yet written
+    int writeBehindCount;
     int writeFailed; // 0, or kWriteFailed
     uint32_t memberCrc;
     int64_t compressedLeft;
