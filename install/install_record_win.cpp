@@ -66,7 +66,11 @@ void WriteUninstallEntry(HWND dialog, const std::string& installPath) {
 } // namespace
 
 int WriteInstallLog(HWND dialog) {
-    const std::string path = InstallFolder(dialog) + kProduct.InstallLogName;
+    // An empty path box names no install folder; the bare file name would land
+    // in the working folder, over whatever log of that name lies there.
+    const std::string folder = InstallFolder(dialog);
+    if (folder.empty()) return 0;
+    const std::string path = folder + kProduct.InstallLogName;
     const std::string text = InstallLogText(kProduct.ProductName, ProgressListLines(dialog));
     return WriteWholeFile(path, text) ? 1 : 0;
 }

@@ -42,11 +42,29 @@ TEST(InstallRecordWin, LogHoldsTitleAndEveryListLine) {
               "Installation log for Tessarine\r\n\r\n");
 }
 
-TEST(InstallRecordWin, LogIntoAMissingFolderIsSimplyMissing) {
+TEST(InstallRecordWin, LogWithoutAnInstallFolderIsSimplyMissing) {
     ScratchFolder folder("tsr_nolog");
-    WizardWindow wizard(folder.path + "not there");
-    EXPECT_EQ(WriteInstallLog(wizard.dialog), 0);
-    EXPECT_FALSE(Exists(folder.path + "not there"));
+    // The working folder holds a log of some other program's, which must stay.
+    char kept[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, kept);
+    ASSERT_TRUE(SetCurrentDirectoryA(folder.path.c_str()));
+    ASSERT_TRUE(WriteFileBytes(folder.path + "InstallLog.txt", "someone else's log"));
+    const struct {
+        const char* name;
+        std::string pathBox;
+    } rows[] = {
+        {"folder not there", folder.path + "not there"},
+        {"empty path box", ""},
+    };
+    for (const auto& row : rows) {
+        WizardWindow wizard(row.pathBox);
+        SendMessageA(GetDlgItem(wizard.dialog, IDC_PROGRESS_LIST), LB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>("a line"));
+        EXPECT_EQ(WriteInstallLog(wizard.dialog), 0) << row.name;
+        EXPECT_FALSE(Exists(folder.path + "not there")) << row.name;
+        EXPECT_EQ(ReadFileBytes(folder.path + "InstallLog.txt"), "someone else's log") << row.name;
+    }
+    SetCurrentDirectoryA(kept);
 }
 
 TEST(InstallRecordWin, RecordPathFollowsThePathBox) {

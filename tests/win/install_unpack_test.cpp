@@ -11,6 +11,7 @@
 
 #include "config/product_definition.h"
 #include "install_test_support.h"
+#include "payload/crc32.h"
 #include "shell/app_state.h"
 
 using namespace install_test;
@@ -98,6 +99,74 @@ struct PayloadModule {
         if (module != nullptr) FreeLibrary(module);
     }
 };
+
+uint32_t Le(const std::string& b, size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(b[at + i]);
+    return value;
+}
+
+// Where the data of the archive's first non-empty stored member begins, and
+// its name; npos when there is none.
+size_t FirstStoredMemberData(const std::string& zip, std::string& name) {
+    const uint32_t kEndSignature = 0x06054b50;
+    size_t end = zip.size() - 22;
+    while (end > 0 && Le(zip, end, 4) != kEndSignature)
+        --end;
+    size_t central = Le(zip, end + 16, 4);
+    for (uint32_t i = 0, count = Le(zip, end + 10, 2); i < count; ++i) {
+        const uint32_t nameLength = Le(zip, central + 28, 2);
+        if (Le(zip, central + 10, 2) == 0 && Le(zip, central + 20, 4) > 0) {
+            name = zip.substr(central + 46, nameLength);
+            const size_t local = Le(zip, central + 42, 4);
+            return local + 30 + Le(zip, local + 26, 2) + Le(zip, local + 28, 2);
+        }
+        central += 46 + nameLength + Le(zip, central + 30, 2) + Le(zip, central + 32, 2);
+    }
+    return std::string::npos;
+}
+
+// The CRC-32 register over four bytes, started from 0 and not inverted: the
+// change of a message's CRC-32 when its last four bytes are XORed with them.
+uint32_t CrcChangeOfLastFour(uint32_t bits) {
+    uint32_t crc = 0;
+    for (int i = 0; i < 4; ++i) {
+        crc ^= (bits >> (8 * i)) & 0xFF;
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc;
+}
+
+// Changes the last four bytes of bytes so that its CRC-32 becomes target,
+// solving the (linear) change over GF(2).
+void ForceCrc32(std::string& bytes, uint32_t target) {
+    const size_t size = bytes.size();
+    const uint32_t wanted = ComputeCrc32(0, bytes.data(), size) ^ target;
+    uint32_t pivot[32] = {}, pivotBits[32] = {};
+    for (int k = 0; k < 32; ++k) {
+        uint32_t v = CrcChangeOfLastFour(1u << k), m = 1u << k;
+        for (int bit = 31; bit >= 0 && v != 0; --bit) {
+            if (!(v >> bit & 1)) continue;
+            if (pivot[bit] == 0) {
+                pivot[bit] = v;
+                pivotBits[bit] = m;
+                break;
+            }
+            v ^= pivot[bit];
+            m ^= pivotBits[bit];
+        }
+    }
+    uint32_t rest = wanted, flips = 0;
+    for (int bit = 31; bit >= 0; --bit) {
+        if (!(rest >> bit & 1)) continue;
+        rest ^= pivot[bit];
+        flips ^= pivotBits[bit];
+    }
+    for (int i = 0; i < 4; ++i)
+        bytes[size - 4 + i] = static_cast<char>(bytes[size - 4 + i] ^ (flips >> (8 * i)));
+}
 
 struct ScopedInstance {
     HINSTANCE kept = g_instance;
@@ -223,4 +292,58 @@ TEST(InstallUnpack, PayloadIsExtractedAndTheTempFileRemoved) {
         if (inflated) expectedRecord += " " + folder.path + name + "\r\n\r\n";
     }
     EXPECT_EQ(ReadFileBytes(folder.path + "INSTALLD.TXT"), expectedRecord);
+}
+
+// A payload that passes the length and checksum test (its comment's last four
+// bytes make up for the change) but holds one member whose bytes no longer
+// match that member's CRC-32: the reader's warning is a failure too.
+TEST(InstallUnpack, MemberThatFailsItsCheckFailsTheUnpacking) {
+    std::string payload = OwnPayload();
+    ASSERT_FALSE(payload.empty());
+    std::string damagedMember;
+    const size_t data = FirstStoredMemberData(payload, damagedMember);
+    ASSERT_NE(data, std::string::npos) << "the payload has no stored member";
+    payload[data] = static_cast<char>(payload[data] ^ 0x01);
+    ForceCrc32(payload, kProduct.PayloadChecksum);
+    ASSERT_EQ(ComputeCrc32(0, payload.data(), payload.size()), kProduct.PayloadChecksum);
+    ASSERT_EQ(payload.size(), kProduct.PayloadLength);
+
+    ScratchFolder folder("tsr_badmember");
+    PayloadModule copy(folder, payload);
+    ASSERT_NE(copy.module, nullptr);
+    ScopedInstance instance(copy.module);
+    const std::string install = folder.path + "install\\";
+    ASSERT_TRUE(CreateDirectoryA(install.c_str(), nullptr));
+    WizardWindow wizard(install);
+    const int tempFiles = CountTempFiles();
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    const HCURSOR before = GetCursor();
+    MessageBoxCatcher boxes;
+    EXPECT_EQ(UnpackPayload(kProduct.PayloadResource, install.c_str(), wizard.dialog), 0);
+
+    const std::string failed =
+        "There has been an internal error: one or more files could not be installed.\n\nThis is "
+        "usually caused by an earlier version of the software you're trying to install which is "
+        "already running, security applications running on your system preventing the "
+        "installation or insufficient space on your destination drive.\n\nPlease check these "
+        "issues and run this installer again.";
+    EXPECT_EQ(boxes.Texts(), (Lines{failed}));
+    const Lines lines = wizard.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), failed);
+    EXPECT_EQ(GetCursor(), before);
+    EXPECT_EQ(CountTempFiles(), tempFiles) << "the temporary file was left";
+
+    // Every other member was still extracted.
+    int extracted = 0;
+    for (const std::string& line : lines) {
+        if (line.rfind("Inflating: ", 0) != 0 && line.rfind("Extracting ", 0) != 0) continue;
+        std::string name = line.substr(11);
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        if (name == damagedMember) continue;
+        EXPECT_TRUE(Exists(install + name)) << name;
+        ++extracted;
+    }
+    EXPECT_GT(extracted, 10);
 }
