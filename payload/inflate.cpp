@@ -476,6 +476,22 @@ inline EntryHead Head(const DecodeEntry* entry) {
 
 enum class FastStop { Careful, EndOfBlock, Invalid };
 
+// Follows the sub-table links from a first-level entry (read at first) to the
+// code's final entry, dropping the bits of each; false at an invalid code.
+__attribute__((always_inline)) inline bool ResolveEntry(const DecodeEntry* link, EntryHead& entry,
+                                                        uint64_t& buffer, unsigned& count) {
+    while (entry.operation > kOpLiteral) {
+        if (entry.operation == kOpInvalid) return false;
+        buffer >>= entry.bits;
+        count -= entry.bits;
+        link = link->link + (static_cast<uint32_t>(buffer) & Mask(entry.operation - kOpLiteral));
+        entry = Head(link);
+    }
+    buffer >>= entry.bits;
+    count -= entry.bits;
+    return true;
+}
+
 // The main loop: runs while eight input bytes are at hand and a whole copy fits
 // before the end of the window. One refill per symbol gives at least 56 bits,
 // more than a length/distance pair can take (48), so no bit count is checked
@@ -524,20 +540,10 @@ FastStop DecodeFast(BitInput& in, unsigned& windowPosition, const DecodeEntry* l
             }
             continue;
         }
-        const DecodeEntry* link = literalTable + (buffer & literalMask);
-        while (entry.operation > kOpLiteral) {
-            if (entry.operation == kOpInvalid) {
-                stop = FastStop::Invalid;
-                goto done;
-            }
-            buffer >>= entry.bits;
-            count -= entry.bits;
-            link =
-                link->link + (static_cast<uint32_t>(buffer) & Mask(entry.operation - kOpLiteral));
-            entry = Head(link);
+        if (!ResolveEntry(literalTable + (buffer & literalMask), entry, buffer, count)) {
+            stop = FastStop::Invalid;
+            break;
         }
-        buffer >>= entry.bits;
-        count -= entry.bits;
         if (entry.operation == kOpLiteral) {
             window[position++] = static_cast<uint8_t>(entry.value);
             continue;
@@ -554,21 +560,12 @@ FastStop DecodeFast(BitInput& in, unsigned& windowPosition, const DecodeEntry* l
             stop = FastStop::Invalid;
             break;
         }
-        link = distanceTable + (buffer & distanceMask);
-        entry = Head(link);
-        while (entry.operation > kOpLiteral) {
-            if (entry.operation == kOpInvalid) {
-                stop = FastStop::Invalid;
-                goto done;
-            }
-            buffer >>= entry.bits;
-            count -= entry.bits;
-            link =
-                link->link + (static_cast<uint32_t>(buffer) & Mask(entry.operation - kOpLiteral));
-            entry = Head(link);
+        const DecodeEntry* first = distanceTable + (buffer & distanceMask);
+        entry = Head(first);
+        if (!ResolveEntry(first, entry, buffer, count)) {
+            stop = FastStop::Invalid;
+            break;
         }
-        buffer >>= entry.bits;
-        count -= entry.bits;
         unsigned distance = entry.value + (static_cast<uint32_t>(buffer) & Mask(entry.operation));
         buffer >>= entry.operation;
         count -= entry.operation;
@@ -580,12 +577,27 @@ FastStop DecodeFast(BitInput& in, unsigned& windowPosition, const DecodeEntry* l
             position = 0;
         }
     }
-done:
     in.buffer = buffer & ((uint64_t(1) << count) - 1);
     in.count = count;
     in.next = next;
     windowPosition = position;
     return stop;
+}
+
+// Reads one code bit by bit through the first-level table and its sub-tables;
+// the final entry, its bits dropped, or null at an invalid code.
+const DecodeEntry* ReadCode(BitInput& in, const DecodeEntry* table, unsigned bits) {
+    in.Need(bits);
+    const DecodeEntry* entry = table + in.Peek(bits);
+    while (entry->operation > kOpLiteral) {
+        if (entry->operation == kOpInvalid) return nullptr;
+        unsigned next = entry->operation - kOpLiteral;
+        in.Drop(entry->bits);
+        in.Need(next);
+        entry = entry->link + in.Peek(next);
+    }
+    in.Drop(entry->bits);
+    return entry;
 }
 
 // Decodes literal/length and distance codes until the end of the block.
@@ -607,23 +619,15 @@ int DecodeBlockCodes(const DecodeEntry* literalTable, const DecodeEntry* distanc
         }
 
         // The careful path: input byte by byte, copies in pieces.
-        in.Need(literalBits);
-        const DecodeEntry* entry = literalTable + in.Peek(literalBits);
-        unsigned operation = entry->operation;
-        while (operation > kOpLiteral) {
-            if (operation == kOpInvalid) {
-                result = kInflateBadData;
-                goto done;
-            }
-            in.Drop(entry->bits);
-            in.Need(operation - kOpLiteral);
-            entry = entry->link + in.Peek(operation - kOpLiteral);
-            operation = entry->operation;
+        const DecodeEntry* entry = ReadCode(in, literalTable, literalBits);
+        if (!entry) {
+            result = kInflateBadData;
+            break;
         }
-        in.Drop(entry->bits);
+        unsigned operation = entry->operation;
         if (in.Overran()) {
             result = kInflateBadData;
-            goto done;
+            break;
         }
         if (operation == kOpLiteral) {
             window[position++] = static_cast<uint8_t>(entry->value);
@@ -640,32 +644,23 @@ int DecodeBlockCodes(const DecodeEntry* literalTable, const DecodeEntry* distanc
 
         if (!distanceTable) {
             result = kInflateBadData;
-            goto done;
+            break;
         }
-        in.Need(distanceBits);
-        entry = distanceTable + in.Peek(distanceBits);
+        entry = ReadCode(in, distanceTable, distanceBits);
+        if (!entry) {
+            result = kInflateBadData;
+            break;
+        }
         operation = entry->operation;
-        while (operation > kOpLiteral) {
-            if (operation == kOpInvalid) {
-                result = kInflateBadData;
-                goto done;
-            }
-            in.Drop(entry->bits);
-            in.Need(operation - kOpLiteral);
-            entry = entry->link + in.Peek(operation - kOpLiteral);
-            operation = entry->operation;
-        }
-        in.Drop(entry->bits);
         in.Need(operation);
         unsigned distance = entry->value + in.Peek(operation);
         in.Drop(operation);
         if (in.Overran()) {
             result = kInflateBadData;
-            goto done;
+            break;
         }
         position = CopyMatch(position, length, distance);
     }
-done:
     in.Store();
     g_inflate.windowPosition = position;
     return result;
