@@ -37,6 +37,30 @@ void CheckNothingOutside() {
     }
 }
 
+// Many members may share one compressed stream: each extracted file may grow to
+// 1 MiB, and a write past that comes up short, which is the reader's disk-full
+// path. The limit holds only while the reader runs, so that the fuzzer's own
+// files (merge control files, coverage profiles) are never cut.
+void LimitFileSize(bool on) {
+    static bool ignoring = false;
+    // libFuzzer installs its own SIGXFSZ handler after the initialiser has run,
+    // so the signal is ignored here, at the first input, not there.
+    if (!ignoring) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ignoring = true;
+    }
+    static struct rlimit saved;
+    if (on) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit limit = saved;
+        if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > (1u << 20))
+            limit.rlim_cur = 1u << 20;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    } else {
+        setrlimit(RLIMIT_FSIZE, &saved);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -53,10 +77,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The VMS question must never wait for a person.
     g_reader.replySource = std::fopen("/dev/null", "r");
     g_reader.warningTarget = std::fopen("/dev/null", "w");
-    // Many members may share one compressed stream: cap what each file may grow to.
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = {1u << 20, 1u << 20};
-    setrlimit(RLIMIT_FSIZE, &limit);
     std::atexit([] { fs::remove_all(g_root); });
     return 0;
 }
@@ -69,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     ClearInflateWindow();
     const ProgressSink sink = {CheckLine, nullptr};
+    LimitFileSize(true);
     int code = ExtractArchive(g_archive.c_str(), g_destination.c_str(), &sink);
+    LimitFileSize(false);
     const int known[] = {0, 1, 2, 3, 4, 9, 11, 50, 51};
     bool isKnown = false;
     for (int k : known)
