@@ -363,17 +363,19 @@ namespace {
 
 struct RecordingIo {
     std::string input;
-    bool offered = false;
+    size_t pieceSize = 0; // input offered in pieces of this size; 0: all at once
+    size_t offered = 0;
     std::vector<size_t> pieces;
     std::string output;
     std::vector<std::string> reports;
 
     static size_t Pull(void* context, const uint8_t** data) {
         RecordingIo* io = static_cast<RecordingIo*>(context);
-        if (io->offered) return 0;
-        io->offered = true;
-        *data = reinterpret_cast<const uint8_t*>(io->input.data());
-        return io->input.size();
+        size_t left = io->input.size() - io->offered;
+        size_t count = io->pieceSize && io->pieceSize < left ? io->pieceSize : left;
+        *data = reinterpret_cast<const uint8_t*>(io->input.data() + io->offered);
+        io->offered += count;
+        return count;
     }
     static void Push(void* context, const uint8_t* data, size_t length) {
         RecordingIo* io = static_cast<RecordingIo*>(context);
@@ -400,6 +402,41 @@ TEST(Inflate, WindowIsPassedOnWhenFullAndAtTheEnd) {
         EXPECT_EQ(io.output, data);
         EXPECT_EQ(io.pieces, (std::vector<size_t>{32768, 32768, 32768, 100000 - 3 * 32768}))
             << "level " << level;
+    }
+}
+
+// A run after a prefix: zlib codes the run as one literal and matches of 258
+// bytes at distance 1, so over these prefix lengths the first maximum-length
+// match starts at every position from before the last one that the fast
+// decode path takes on to past the end of the window.
+TEST(Inflate, LongestMatchesAtTheEndOfTheWindowMatchZlib) {
+    const std::string text = TextLike(32768 + 8, 5);
+    const std::string run(3 * 258, '\x01');
+    for (size_t prefixLength = 32768 - 258 - 8; prefixLength <= 32768 + 8; ++prefixLength) {
+        const std::string data = text.substr(0, prefixLength) + run + text.substr(0, 100);
+        for (int strategy : {Z_RLE, Z_DEFAULT_STRATEGY}) {
+            const std::string stream = Deflate(data, 9, strategy);
+            std::string theirs(data.size(), '\0');
+            uLongf theirLength = static_cast<uLongf>(theirs.size());
+            z_stream z{};
+            ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+            z.avail_in = static_cast<uInt>(stream.size());
+            z.next_out = reinterpret_cast<Bytef*>(&theirs[0]);
+            z.avail_out = static_cast<uInt>(theirLength);
+            ASSERT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+            inflateEnd(&z);
+
+            Decoded d = Inflate(stream, data.size() + 1);
+            ASSERT_EQ(d.code, 0) << "prefix " << prefixLength;
+            ASSERT_TRUE(d.out == theirs) << "prefix " << prefixLength << " strategy " << strategy;
+            // The reader offers its input 2048 bytes at a time.
+            RecordingIo io;
+            io.input = stream;
+            io.pieceSize = 2048;
+            ASSERT_EQ(io.Run(), 0) << "prefix " << prefixLength;
+            ASSERT_TRUE(io.output == theirs) << "prefix " << prefixLength << " in pieces";
+        }
     }
 }
 

@@ -92,6 +92,34 @@ TEST(InstallPathText, CaseIgnoredAsTheFileSystemDoes) {
     EXPECT_FALSE(SamePathIgnoringCase("\xF7", "\xD7")); // division and multiplication signs
 }
 
+// Code page 1252 letters fold at the ends of their ranges and at the letters
+// outside them; neighbours of those ranges and the signs among them do not.
+TEST(InstallPathText, CodePage1252CaseFolding) {
+    struct Row {
+        unsigned char upper, lower;
+        bool same;
+    };
+    const Row rows[] = {
+        {'A', 'a', true},    {'Z', 'z', true},    {'@', '`', false},   {'[', '{', false},
+        {0x8A, 0x9A, true},  {0x8C, 0x9C, true},  {0x8E, 0x9E, true},  {0x9F, 0xFF, true},
+        {0xC0, 0xE0, true},  {0xD6, 0xF6, true},  {0xD8, 0xF8, true},  {0xDE, 0xFE, true},
+        {0xD7, 0xF7, false}, // multiplication and division signs
+        {0xDF, 0xFF, false}, // sharp s has no upper case; y diaeresis folds to 0x9F
+        {0xBF, 0xDF, false}, {0x8B, 0x9B, false}, {0x8D, 0x9D, false}, {0x80, 0xA0, false},
+        {0xAA, 0xBA, false}, {0xDF, 0xBF, false}, {0x9F, 0xDF, false},
+    };
+    for (const Row& row : rows) {
+        const std::string upper(1, static_cast<char>(row.upper));
+        const std::string lower(1, static_cast<char>(row.lower));
+        EXPECT_EQ(SamePathIgnoringCase("C:\\" + upper, "c:\\" + lower), row.same)
+            << std::hex << int(row.upper) << "/" << int(row.lower);
+        EXPECT_EQ(SamePathIgnoringCase(lower, upper), row.same)
+            << std::hex << int(row.lower) << "/" << int(row.upper);
+        EXPECT_TRUE(SamePathIgnoringCase(upper, upper)) << std::hex << int(row.upper);
+        EXPECT_TRUE(SamePathIgnoringCase(lower, lower)) << std::hex << int(row.lower);
+    }
+}
+
 TEST(InstallPathText, EveryLevelBeforeASeparator) {
     EXPECT_EQ(FolderPathLevels("C:\\Program Files\\Brightmoss\\Tessarine\\"),
               (Entries{"C:", "C:\\Program Files", "C:\\Program Files\\Brightmoss",

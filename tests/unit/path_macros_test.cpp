@@ -74,6 +74,26 @@ TEST(PathMacros, ExpansionRules) {
     for (const Row& row : rows) EXPECT_EQ(Expand(values, row.text), row.expected) << row.name;
 }
 
+// Every name, in lower case and in both alternations of mixed case, expands as
+// its upper-case form does.
+TEST(PathMacros, EveryNameIgnoresCase) {
+    const char* const names[] = {"PROGRAMFILES", "WINDOWSFOLDER", "CONFIGFOLDER",  "DOCUMENTFOLDER",
+                                 "SYSTEMFOLDER", "INSTALLPATH",   "WINDOWSVERSION"};
+    FakeValues values;
+    for (const char* name : names) {
+        const std::string upper = Expand(values, std::string("<%%") + name + "%%>");
+        ASSERT_GT(upper.size(), 2u) << name;
+        std::string lower = name, mixedOdd = name, mixedEven = name;
+        for (size_t i = 0; i < lower.size(); ++i) {
+            const char small = static_cast<char>(lower[i] - 'A' + 'a');
+            lower[i] = small;
+            (i % 2 ? mixedOdd : mixedEven)[i] = small;
+        }
+        for (const std::string& spelling : {lower, mixedOdd, mixedEven})
+            EXPECT_EQ(Expand(values, "<%%" + spelling + "%%>"), upper) << spelling;
+    }
+}
+
 TEST(PathMacros, InstallPathWithOrWithoutBackslashAndEmpty) {
     FakeValues values;
     values.installPath = "D:\\Apps\\Tessarine\\";

@@ -179,6 +179,17 @@ TEST_F(ZipReaderTest, FindsTheEndRecord) {
         {"no tail: the length is a multiple of 2048",
          [] { return Build(EndRecordAt(2 * 2048 - 22, 0)); }, 0},
         {"the payload's 174-byte comment", [] { return Build(EndRecordAt(9000, 174)); }, 0},
+        // The record at the very first byte of the last partial block: the
+        // archive's length is 22 plus the comment's length, modulo 2048.
+        {"the record alone in a 22-byte tail", [] { return Build(EndRecordAt(3 * 2048, 0)); }, 0},
+        {"the record at the tail's first byte, under the payload's comment",
+         [] { return Build(EndRecordAt(3 * 2048, 174)); }, 0},
+        {"the record at the first byte of a 2047-byte tail",
+         [] { return Build(EndRecordAt(3 * 2048, 2025)); }, 0},
+        {"the record at the first byte of the last whole block, no tail",
+         [] { return Build(EndRecordAt(3 * 2048, 2026)); }, 0},
+        {"the record at the first byte of a block before a short tail",
+         [] { return Build(EndRecordAt(3 * 2048, 2030)); }, 0},
         {"the longest comment, 65535 bytes", [] { return Build(EndRecordAt(1000, 65535)); }, 0},
         {"the last of two signatures counts: one in the comment claims disk 0x7369",
          [] {
@@ -771,6 +782,24 @@ TEST_F(ZipReaderTest, SetsTheFileTimeAsLocalTime) {
     tzset();
 }
 
+namespace {
+
+// Runs extract with every write failing once its file holds limit bytes.
+Outcome ExtractWithFileLimit(const std::function<Outcome()>& extract, rlim_t limit) {
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit small = saved;
+    small.rlim_cur = limit;
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    Outcome outcome = extract();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return outcome;
+}
+
+} // namespace
+
 TEST_F(ZipReaderTest, AFailedWriteStopsTheWalk) {
     const std::string big = RandomBytes(10000, 41);
     for (bool deflated : {false, true}) {
@@ -778,16 +807,9 @@ TEST_F(ZipReaderTest, AFailedWriteStopsTheWalk) {
         fs::create_directory(dest);
         Member first = deflated ? Deflated("big", big) : Stored("big", big);
         const std::string archive = WriteArchive(Build(Of({first, Stored("later", "l")})));
-        // Files may grow to 3000 bytes: the second 2048-byte write comes up short.
-        struct rlimit saved;
-        getrlimit(RLIMIT_FSIZE, &saved);
-        struct rlimit small = saved;
-        small.rlim_cur = 3000;
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-        Outcome outcome = ExtractFile(archive, dest.string());
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        // Files may grow to 3000 bytes: the member's last write comes up short.
+        Outcome outcome =
+            ExtractWithFileLimit([&] { return ExtractFile(archive, dest.string()); }, 3000);
 
         EXPECT_EQ(outcome.code, 50) << deflated;
         EXPECT_EQ(outcome.lines, (Lines{deflated ? "Inflating: big " : "Extracting big",
@@ -797,6 +819,43 @@ TEST_F(ZipReaderTest, AFailedWriteStopsTheWalk) {
         // The short write got as far as the limit; that much stays in the file.
         EXPECT_TRUE(Files()["big"] == big.substr(0, 3000)) << deflated;
     }
+}
+
+// A write that fails while the member is still being decoded or copied, not
+// at its last flush: one error line, nothing of the member written after it,
+// the walk stops.
+TEST_F(ZipReaderTest, AWriteFailingInTheMiddleOfAMember) {
+    const std::string big = TextLike(300000, 42);
+    struct Row {
+        const char* behaviour;
+        rlim_t limit;
+    };
+    const Row rows[] = {
+        {"the first write of the member fails", 1000},
+        {"a write after several whole ones fails part-way", 3 * 32768 + 5000},
+        {"a write fails exactly at a write's start", 4 * 32768},
+    };
+    for (bool deflated : {false, true})
+        for (const Row& row : rows) {
+            fs::remove_all(dest);
+            fs::create_directory(dest);
+            Member first = deflated ? Deflated("big", big) : Stored("big", big);
+            const std::string archive =
+                WriteArchive(Build(Of({Stored("before", "b"), first, Stored("later", "l")})));
+            Outcome outcome = ExtractWithFileLimit(
+                [&] { return ExtractFile(archive, dest.string()); }, row.limit);
+            const std::string what = std::string(row.behaviour) + (deflated ? ", deflated" : "");
+            EXPECT_EQ(outcome.code, 50) << what;
+            EXPECT_EQ(outcome.lines,
+                      (Lines{"Extracting before", deflated ? "Inflating: big " : "Extracting big",
+                             "Write error in big (disk full?)"}))
+                << what;
+            std::map<std::string, std::string> files = Files();
+            EXPECT_EQ(files["before"], "b") << what;
+            EXPECT_FALSE(fs::exists(dest / "later")) << what;
+            // What was written before the failure stays, and nothing after it.
+            EXPECT_TRUE(files["big"] == big.substr(0, row.limit)) << what;
+        }
 }
 
 TEST_F(ZipReaderTest, ArchivePaths) {
