@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
 
     const double readerSeconds = TimeReaderAlone(installPath + ".reader");
     HWND window = CreateBenchWindow(installPath);
+    CreateConfigFolder(window);
+    CreateConfigSubfolder(window, kProduct.ConfigSubfolder);
     const double unpackSeconds = TimeUnpacking(window, installPath + ".unpack");
     const double lineSeconds = g_lineSeconds;
     const int lineCount = g_lineCount;
