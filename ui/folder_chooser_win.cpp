@@ -74,8 +74,7 @@ void OnSelectionChanged(HWND dialog, HTREEITEM item) {
     read.hItem = item;
     if (item == nullptr || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&read)))
         return;
-    const std::string path = TreeItemPath(tree, item);
-    if (path.empty() || IsPathOnOfflineDrive(path)) {
+    if (IsPathOnOfflineDrive(TreeItemPath(tree, item))) {
         ShowMessage(dialog, kDriveOfflineText);
         return;
     }
