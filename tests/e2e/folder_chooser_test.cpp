@@ -325,6 +325,39 @@ TEST_F(FolderChooser, LongParentPathsRootsAndDoubleClicks) {
     ExpectEnded();
 }
 
+// An install path that no tree item spells selects nothing: OK then has no
+// drive to accept, and New folder names a folder with no parent at all.
+TEST_F(FolderChooser, PathOffTheTreeSelectsNothing) {
+    ASSERT_TRUE(MakeFolders(ConfigFolder()));
+    const std::string profile = ConfigFolder() + "vorntsr.ini";
+    for (const char* stored : {"\\Games\\Tessarine", "q:\\Games"}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(
+            WritePrivateProfileStringA("Tessarine", "ApplicationPath", stored, profile.c_str()));
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_NO_FATAL_FAILURE(ToInstallFolderPage());
+        ASSERT_EQ(InstallPath(), stored);
+        ASSERT_NO_FATAL_FAILURE(OpenChooser());
+        EXPECT_EQ(Selected(), nullptr) << SelectedPath();
+        EXPECT_EQ(TextsOf(TreeChildren(items_, nullptr)), LocalDriveTexts());
+
+        run_.messages.clear();
+        ASSERT_NO_FATAL_FAILURE(ClickIn(chooser_, IDOK));
+        EXPECT_EQ(run_.messages, std::vector<std::string>{kDriveOfflineText});
+        ASSERT_TRUE(IsWindowVisible(chooser_)) << "OK closed the chooser without a folder";
+
+        HWND name = OpenNameDialog();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(GetDialogItemText(run_, name, IDC_NEW_FOLDER_PROMPT), "");
+        EXPECT_TRUE(EnterName(name, "Tessarine").empty());
+        ASSERT_NO_FATAL_FAILURE(ExpectChooserClosed());
+        EXPECT_EQ(InstallPath(), "Tessarine");
+        ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+        CloseInstaller(run_);
+    }
+}
+
 // The path named in the chooser is where everything goes.
 class InstallationIntoAChosenFolder : public InstallationScenario {
   protected:
