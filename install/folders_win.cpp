@@ -146,7 +146,7 @@ int CreateFolderList(HWND dialog, const char* list) {
     for (const std::string& entry : SplitListEntries(list)) {
         const std::string folder = Expand(dialog, entry.c_str());
         CreateOneFolder(folder);
-        AppendRecordEntry(dialog, ("MKDIR:" + folder).c_str());
+        AppendRecordEntry(dialog, (kRecordTagMkdir + folder).c_str());
     }
     return 1;
 }

@@ -7,8 +7,8 @@
 namespace {
 
 const char kLineEnd[] = "\r\n";
-const char kLiveFlag = ' ';
-const char kCancelledFlag = ';';
+const char kLiveFlag = kRecordLiveFlag;
+const char kCancelledFlag = kRecordCancelledFlag;
 
 std::string WithCrLf(const std::string& text) {
     std::string out;
@@ -31,33 +31,47 @@ bool ReadWholeFile(FILE* file, std::string& bytes) {
 // Offset of the first live line whose text after the flag column equals
 // path, or -1.
 long FindLiveEntry(const std::string& bytes, const std::string& path) {
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos) end = bytes.size();
-        if (end > start && bytes[end - 1] == '\r') --end;
-        if (end > start && bytes[start] != kCancelledFlag &&
-            SamePathIgnoringCase(bytes.substr(start + 1, end - start - 1), path))
-            return static_cast<long>(start);
-        start = next;
+    for (const RecordLine& line : SplitRecordLines(bytes)) {
+        if (!line.empty && line.flag != kCancelledFlag && SamePathIgnoringCase(line.text, path))
+            return static_cast<long>(line.offset);
     }
     return -1;
 }
 
 } // namespace
 
+std::vector<RecordLine> SplitRecordLines(const std::string& bytes) {
+    std::vector<RecordLine> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos) end = bytes.size();
+        if (end > start && bytes[end - 1] == '\r') --end;
+        RecordLine line;
+        line.offset = start;
+        line.empty = end == start;
+        if (!line.empty) {
+            line.flag = bytes[start];
+            line.text = bytes.substr(start + 1, end - start - 1);
+        }
+        lines.push_back(line);
+        start = next;
+    }
+    return lines;
+}
+
 std::string RecordHeaderText(const std::string& timeStamp, const std::string& profileFile,
                              const std::string& installPath, const std::string& recordName,
                              const std::string& application) {
     std::string text;
-    text += ";Installed file list -- do not edit";
-    text += kLineEnd;
-    text += ";" + timeStamp + kLineEnd;
-    text += " INIFILE:" + profileFile + kLineEnd;
-    text += " INSTALLPATH:" + WithFinalBackslash(installPath) + kLineEnd;
-    text += " " + recordName + kLineEnd;
-    text += " APPLICATION:" + application + kLineEnd;
+    text += kCancelledFlag + std::string(kRecordTitle) + kLineEnd;
+    text += kCancelledFlag + timeStamp + kLineEnd;
+    text += kLiveFlag + std::string(kRecordTagIniFile) + profileFile + kLineEnd;
+    text +=
+        kLiveFlag + std::string(kRecordTagInstallPath) + WithFinalBackslash(installPath) + kLineEnd;
+    text += kLiveFlag + recordName + kLineEnd;
+    text += kLiveFlag + std::string(kRecordTagApplication) + application + kLineEnd;
     return text;
 }
 
