@@ -1,6 +1,8 @@
 #include "uninstall_plan.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "install/path_text.h"
 #include "install/record_file.h"
@@ -8,6 +10,9 @@
 namespace {
 
 const char kShortcutExtension[] = ".lnk";
+// How long before the record's time stamp a folder may have been made and
+// still count as the installation's.
+const long long kMadeBeforeStampSeconds = 60;
 // Characters that no file name holds (the separators aside).
 const char kForbiddenInPath[] = "*?\"<>|";
 // And those that would change a DDE command's meaning besides.
@@ -76,7 +81,7 @@ struct Candidate {
 };
 
 struct RecordEntries {
-    std::string installPath, application;
+    std::string installPath, application, timeStamp;
     bool haveInstallPath = false, haveApplication = false;
     bool namesItself = false;
     std::vector<Candidate> files, folders, links, groups;
@@ -100,6 +105,8 @@ bool ReadEntries(const std::string& bytes, RecordEntries& entries, std::string& 
                 return false;
             }
             titled = true;
+            if (i + 1 < lines.size() && lines[i + 1].flag == kRecordCancelledFlag)
+                entries.timeStamp = lines[i + 1].text;
             continue;
         }
         if (line.flag == kRecordCancelledFlag) continue; // a comment or a cancelled entry
@@ -244,6 +251,11 @@ class Planner {
                  folder = ParentOf(folder))
                 if (!IsMachineFolder(folder)) AddOnce(folders, folder);
         }
+        if (programFiles_.empty() || !IsInsideFolder(install_, programFiles_)) {
+            for (std::string folder = ParentOf(install_);
+                 !folder.empty() && !IsMachineFolder(folder); folder = ParentOf(folder))
+                plan_.parentFolders.push_back(folder);
+        }
         std::stable_sort(
             folders.begin(), folders.end(),
             [](const std::string& a, const std::string& b) { return Depth(a) > Depth(b); });
@@ -352,6 +364,36 @@ bool IsInsideFolder(const std::string& path, const std::string& folder) {
     return path.size() > prefix.size() && StartsWithIgnoringCase(path, 0, prefix);
 }
 
+bool ParseTimeStamp(const std::string& text, StampTime& time) {
+    static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    char weekday[4] = "", month[4] = "";
+    StampTime t;
+    char end = 0;
+    if (text.size() != 24 || sscanf(text.c_str(), "%3s %3s %d %d:%d:%d %d%c", weekday, month,
+                                    &t.day, &t.hour, &t.minute, &t.second, &t.year, &end) != 7)
+        return false;
+    const char* found = strstr(kMonths, month);
+    if (strlen(month) != 3 || found == nullptr || (found - kMonths) % 3 != 0) return false;
+    t.month = static_cast<int>(found - kMonths) / 3 + 1;
+    if (t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 60) return false;
+    time = t;
+    return true;
+}
+
+bool MadeByInstallation(const StampTime& made, const StampTime& start) {
+    // Seconds on one scale: days from the civil date, as the proleptic calendar counts them.
+    auto seconds = [](const StampTime& t) {
+        const long long y = t.month <= 2 ? t.year - 1 : t.year;
+        const long long era = (y >= 0 ? y : y - 399) / 400;
+        const long long yearOfEra = y - era * 400;
+        const long long dayOfYear = (153 * (t.month + (t.month > 2 ? -3 : 9)) + 2) / 5 + t.day - 1;
+        const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+        const long long days = era * 146097 + dayOfEra;
+        return ((days * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
+    };
+    return seconds(made) >= seconds(start) - kMadeBeforeStampSeconds;
+}
+
 bool IsUsableGroupName(const std::string& name) {
     if (name.empty() || name.size() > 200 || IsDotStep(name) || name != Trimmed(name)) return false;
     for (char c : name)
@@ -392,6 +434,7 @@ bool PlanUninstall(const std::string& recordPath, const std::string& recordBytes
     }
     plan.recordPath = record;
     plan.installPath = WithFinalBackslash(install);
+    plan.haveStartTime = ParseTimeStamp(entries.timeStamp, plan.startTime);
 
     Planner planner(context, plan);
     planner.SetInstallFolder(install);

@@ -35,6 +35,11 @@ struct UninstallContext {
     std::vector<std::string> protectedFolders; // never removed, nor any folder above one
 };
 
+// A local time to the second, as the record's time stamp gives it.
+struct StampTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
 // A record line that is not acted on, and why.
 struct RefusedLine {
     int number = 0; // 1-based line number in the record
@@ -50,8 +55,23 @@ struct UninstallPlan {
     std::vector<std::string> files;   // in record order; without the record and the own file
     bool ownFileNamed = false;        // the record names the running uninstaller
     std::vector<std::string> folders; // deepest first
+    // The folders above an install folder outside the program-files folder,
+    // deepest first. The installation made every level of its path, but which
+    // of these were there before it is not recorded: each goes only when
+    // empty and made no earlier than shortly before the installation began.
+    std::vector<std::string> parentFolders;
+    bool haveStartTime = false;
+    StampTime startTime; // the record's time stamp
     std::vector<RefusedLine> refused;
 };
+
+// Reads a time stamp in the standard ctime form ("Wed Apr 16 07:23:08 2008").
+bool ParseTimeStamp(const std::string& text, StampTime& time);
+
+// True when a folder made at `made` counts as made by an installation that
+// began at `start`: not more than a minute earlier (the stamp is written
+// just after the install folder is made, to the second).
+bool MadeByInstallation(const StampTime& made, const StampTime& start);
 
 // The record's path from the uninstaller's command line: the program (quoted,
 // or unquoted up to its ".exe" or first blank), blanks, then the whole rest,

@@ -71,6 +71,18 @@ RemovalOutcome RemoveFile(const std::string& path) {
     return outcome;
 }
 
+// When a folder was made, in local time as the record's time stamp is.
+bool FolderMadeAt(const std::string& folder, StampTime& made) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    FILETIME local;
+    SYSTEMTIME t;
+    if (!GetFileAttributesExA(folder.c_str(), GetFileExInfoStandard, &data) ||
+        !FileTimeToLocalFileTime(&data.ftCreationTime, &local) || !FileTimeToSystemTime(&local, &t))
+        return false;
+    made = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+    return true;
+}
+
 bool ScheduleRemovalAtRestart(const std::string& path) {
     return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
@@ -265,6 +277,20 @@ std::vector<RemovalOutcome> CarryOutPlan(const UninstallPlan& plan,
     }
     for (const std::string& folder : plan.folders) {
         if (!IsFolder(folder)) continue; // never made, or gone already
+        outcomes.push_back(RemoveFolder(folder, atRestart));
+    }
+    // Above an install folder elsewhere, up to the first folder that holds
+    // something or that was there before the installation.
+    for (const std::string& folder : plan.parentFolders) {
+        if (!IsFolder(folder)) continue;
+        bool holdsSomething = false;
+        for (const std::string& name : NamesInFolder(folder))
+            holdsSomething =
+                holdsSomething || !IsAmong(WithFinalBackslash(folder) + name, atRestart);
+        StampTime made;
+        if (holdsSomething || !plan.haveStartTime || !FolderMadeAt(folder, made) ||
+            !MadeByInstallation(made, plan.startTime))
+            break;
         outcomes.push_back(RemoveFolder(folder, atRestart));
     }
     return outcomes;

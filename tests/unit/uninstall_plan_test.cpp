@@ -180,6 +180,7 @@ TEST(UninstallPlanOf, DefaultInstallationNamesEverythingItMade) {
                                 "C:\\Program Files\\Brightmoss\\Tessarine",
                                 "C:\\Program Files\\Brightmoss",
                             }));
+    EXPECT_TRUE(plan.parentFolders.empty()) << "the maker's folder is among the folders";
     EXPECT_TRUE(plan.refused.empty());
 }
 
@@ -207,6 +208,8 @@ TEST(UninstallPlanOf, FoldersAroundAnInstallOutsideProgramFiles) {
                       "C:\\Games\\Tessarine\\"),
                TestContext(), "C:\\Games\\Tessarine\\INSTALLD.TXT");
     // Not C:\Games: nothing says that the installation made it.
+    EXPECT_EQ(plan.parentFolders, (Paths{"C:\\Games"}));
+    EXPECT_TRUE(plan.haveStartTime);
     EXPECT_EQ(plan.folders, (Paths{"C:\\users\\u\\AppData\\Roaming\\Brightmoss\\Tessarine",
                                    "C:\\users\\u\\AppData\\Roaming\\Brightmoss",
                                    "C:\\Games\\Tessarine\\html", "C:\\Games\\Tessarine"}));
@@ -312,6 +315,43 @@ TEST(UninstallPlanOf, LineEndsAsTheInstallerOrAnEditorLeavesThem) {
     bare.pop_back(); // the last line without its line end
     EXPECT_EQ(PlanOf(bare).files, PlanOf(DefaultRecord()).files);
     EXPECT_EQ(PlanOf(bare).links, PlanOf(DefaultRecord()).links);
+}
+
+TEST(UninstallTimeStamp, ReadInCtimeFormAndComparedToAFolder) {
+    const struct {
+        const char* text;
+        bool valid;
+        StampTime time;
+    } cases[] = {
+        {"Wed Apr 16 07:23:08 2008", true, {2008, 4, 16, 7, 23, 8}},
+        {"Sun Dec  6 23:59:59 2026", true, {2026, 12, 6, 23, 59, 59}},
+        {"Wed Foo 16 07:23:08 2008", false, {}},
+        {"Wed Apr 16 07:23 2008", false, {}},
+        {"Wed Apr 16 07:23:08 2008 ", false, {}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        StampTime t;
+        ASSERT_EQ(ParseTimeStamp(c.text, t), c.valid) << c.text;
+        if (!c.valid) continue;
+        EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second}),
+                  std::vector<int>({c.time.year, c.time.month, c.time.day, c.time.hour,
+                                    c.time.minute, c.time.second}))
+            << c.text;
+    }
+    const StampTime start = {2008, 3, 1, 0, 0, 30};
+    const struct {
+        StampTime made;
+        bool byInstallation;
+    } folders[] = {
+        {{2008, 3, 1, 0, 0, 30}, true},     {{2008, 3, 1, 0, 1, 0}, true},
+        {{2008, 2, 29, 23, 59, 30}, true}, // a minute before, across a leap day
+        {{2008, 2, 29, 23, 59, 29}, false}, {{2007, 3, 1, 0, 0, 30}, false},
+    };
+    for (const auto& f : folders)
+        EXPECT_EQ(MadeByInstallation(f.made, start), f.byInstallation)
+            << f.made.year << "-" << f.made.month << "-" << f.made.day << " " << f.made.hour << ":"
+            << f.made.minute << ":" << f.made.second;
 }
 
 TEST(UninstallSummary, SectionsWithCountsAndReasons) {
