@@ -97,6 +97,22 @@ PathSet PendingRemovals() {
     return paths;
 }
 
+// What Windows does with the scheduled removals when it next starts: Wine's
+// restart carries them out.
+bool RestartWindows() {
+    char command[] = "wineboot.exe -r";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    const bool ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return ended;
+}
+
 struct MachineListing {
     PathSet paths;
     std::map<std::string, std::string> uninstallValues;
@@ -305,6 +321,100 @@ TEST_F(Uninstall, InstallationWhoseRequiredMoveFailedGoesAsFarAsItsListReaches) 
                        Lower(ProgramFilesFolder() + "Brightmoss")}));
     ExpectMachineAsBefore(before, {});
     EXPECT_TRUE(FolderExists(blocker)) << "the blocking folder is not the installation's";
+
+    ASSERT_TRUE(RestartWindows());
+    EXPECT_EQ(PendingRemovals(), PathSet());
+    EXPECT_EQ(ListMachine().paths, before.paths) << "after the next start";
+}
+
+TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
+    ASSERT_NO_FATAL_FAILURE(InstallWith(false, false, false));
+    const std::string uninstaller = folders_.windows + "VORNUNIN.EXE";
+    const std::string record = folders_.install + "INSTALLD.TXT";
+    const std::string victim = "C:\\victim.txt";
+    ASSERT_TRUE(WriteFileBytes(victim, "not the product's"));
+
+    // Without a list, and with lists that are not this product's: a clear
+    // message each, and nothing changes.
+    ASSERT_TRUE(MakeFolders("C:\\Other"));
+    ASSERT_TRUE(WriteFileBytes("C:\\Other\\INSTALLD.TXT",
+                               ";Installed file list -- do not edit\r\n INSTALLPATH:C:\\Other\\\r\n"
+                               " APPLICATION:Freshline\r\n " +
+                                   victim + "\r\n"));
+    const struct {
+        std::string arguments;
+        const char* message; // a part of the one message
+    } refusals[] = {
+        {"", "Start it from the list of installed programs"},
+        {"C:\\Nowhere\\INSTALLD.TXT", "could not be read"},
+        {"C:\\Other\\INSTALLD.TXT", "lists the files of Freshline, not of Tessarine"},
+        {victim, "is not the path of an installed-file list"},
+    };
+    const MachineListing before = ListMachine();
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.arguments);
+        UninstallerRun run;
+        ASSERT_TRUE(RunUninstaller(uninstaller + " " + r.arguments, true, run)) << run.error;
+        EXPECT_EQ(run.exitCode, 2u);
+        ASSERT_EQ(run.messages.size(), 1u);
+        EXPECT_NE(run.messages[0].find(r.message), std::string::npos) << run.messages[0];
+        EXPECT_NE(run.messages[0].find("Nothing has been removed."), std::string::npos);
+        EXPECT_TRUE(run.summary.empty());
+    }
+    // No said to the question: nothing changes either.
+    UninstallerRun declined;
+    ASSERT_TRUE(RunUninstaller(UninstallString(), false, declined)) << declined.error;
+    EXPECT_EQ(declined.exitCode, 2u);
+    EXPECT_EQ(declined.messages.size(), 1u);
+    const MachineListing unchanged = ListMachine();
+    EXPECT_EQ(unchanged.paths, before.paths);
+    EXPECT_EQ(unchanged.uninstallValues, before.uninstallValues);
+
+    // Lines that lead out of the installation's folders, and two files that
+    // cannot go: one held open, one read-only.
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(record, bytes));
+    const struct {
+        const char* line;
+        const char* value; // as the summary quotes it
+    } tampered[] = {
+        {" C:\\Program Files\\Brightmoss\\Tessarine\\..\\..\\..\\victim.txt",
+         "C:\\Program Files\\Brightmoss\\Tessarine\\..\\..\\..\\victim.txt"},
+        {" ..\\..\\..\\victim.txt", "..\\..\\..\\victim.txt"},
+        {" C:\\victim.txt", "C:\\victim.txt"},
+        {" MKDIR:C:\\windows", "C:\\windows"},
+        {" LINKPATH:C:\\victim.txt", "C:\\victim.txt"},
+        {" GROUPNAME:..\\..\\Startup", "..\\..\\Startup"},
+    };
+    for (const auto& t : tampered)
+        bytes += std::string(t.line) + "\r\n";
+    ASSERT_TRUE(WriteFileBytes(record, bytes));
+    const std::string held = folders_.install + "tsr.exe";
+    const std::string readOnly = folders_.install + "readme.txt";
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    HANDLE open = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    UninstallerRun run;
+    RunUninstall(UninstallString(), run);
+    CloseHandle(open);
+    EXPECT_EQ(run.exitCode, 1u);
+    for (const std::string& named :
+         {held + " - it is in use by a program", readOnly + " - it is read-only",
+          folders_.install + " - the folder still holds "}) {
+        EXPECT_NE(run.summary.find(named), std::string::npos) << named << "\n" << run.summary;
+    }
+    for (const auto& t : tampered) {
+        EXPECT_NE(run.summary.find("\"" + std::string(t.value) + "\" - not followed"),
+                  std::string::npos)
+            << t.line << "\n"
+            << run.summary;
+    }
+    EXPECT_TRUE(FileExists(victim));
+    EXPECT_TRUE(FolderExists("C:\\windows"));
+    EXPECT_EQ(FilesIn(folders_.install), (std::vector<std::string>{"readme.txt", "tsr.exe"}));
+    EXPECT_FALSE(FileExists(record));
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
 }
 
 } // namespace
