@@ -141,7 +141,6 @@ void RemoveProgramGroup(const std::string& groupName, const std::string& program
     outcome.item = "the program group " + groupName;
     const std::string folder =
         programsFolder.empty() ? std::string() : WithFinalBackslash(programsFolder) + groupName;
-    outcome.item += folder.empty() ? "" : " (" + folder + ")";
     bool userItems = false;
     if (!folder.empty())
         for (const std::string& name : NamesInFolder(folder))
@@ -150,10 +149,13 @@ void RemoveProgramGroup(const std::string& groupName, const std::string& program
     // user keeps something of their own in it.
     const bool deleted = !userItems && DeleteGroupThroughDde(groupName);
     if (!folder.empty() && IsFolder(folder)) {
+        outcome.item += ", its folder " + folder;
         outcome.reason = RemoveGroupFolder(folder);
         outcome.result = outcome.reason.empty() ? RemovalResult::Removed : RemovalResult::Left;
+    } else if (deleted) {
+        outcome.item += ", through Program Manager";
     } else {
-        outcome.result = deleted ? RemovalResult::Removed : RemovalResult::AlreadyGone;
+        outcome.result = RemovalResult::AlreadyGone;
     }
     outcomes.push_back(outcome);
 }

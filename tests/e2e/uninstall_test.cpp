@@ -14,7 +14,10 @@
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
+#include "stand_ins.h"
 #include "uninstaller_robot.h"
+
+#include <shlobj.h>
 
 namespace {
 
@@ -223,13 +226,38 @@ class Uninstall : public InstallationScenario {
     }
 
     std::string Uninstaller() const { return Lower(folders_.windows + "VORNUNIN.EXE"); }
+
+    std::string GroupFolder() const {
+        char path[MAX_PATH] = "";
+        SHGetFolderPathA(nullptr, CSIDL_PROGRAMS, nullptr, 0, path);
+        return std::string(path) + "\\Tessarine\\";
+    }
+
+    // While the installer's group step is a stand-in, the group is made here
+    // as Program Manager makes it (a folder of shortcuts) and recorded as the
+    // installer records it.
+    void MakeGroupUntilTheInstallerDoes() {
+        if (kProgramGroupBuilt) return;
+        ASSERT_TRUE(MakeFolders(GroupFolder()));
+        ASSERT_TRUE(WriteFileBytes(GroupFolder() + "Click Me.lnk", "L"));
+        ASSERT_TRUE(WriteFileBytes(GroupFolder() + "Tessarine.lnk", "L"));
+        std::string record;
+        ASSERT_TRUE(ReadFileBytes(folders_.install + "INSTALLD.TXT", record));
+        ASSERT_TRUE(
+            WriteFileBytes(folders_.install + "INSTALLD.TXT", record + " GROUPNAME:Tessarine\r\n"));
+    }
 };
 
 TEST_F(Uninstall, DefaultInstallationGoesAndTheUsersFileStaysWithItsFolder) {
     const MachineListing before = ListMachine();
     ASSERT_NO_FATAL_FAILURE(InstallWith(true, true, true));
+    ASSERT_NO_FATAL_FAILURE(MakeGroupUntilTheInstallerDoes());
     const std::string notes = folders_.install + "My notes.txt";
     ASSERT_TRUE(WriteFileBytes(notes, "mine"));
+    // A file of the user's in the group: Program Manager would delete it
+    // with the group, so only the group's shortcuts go.
+    const std::string groupNotes = GroupFolder() + "Group notes.txt";
+    ASSERT_TRUE(WriteFileBytes(groupNotes, "mine too"));
 
     const std::string commandLine = UninstallString();
     UninstallerRun run;
@@ -244,9 +272,15 @@ TEST_F(Uninstall, DefaultInstallationGoesAndTheUsersFileStaysWithItsFolder) {
                                "VORNUNIN.EXE"),
               std::string::npos)
         << run.summary;
+    EXPECT_NE(run.summary.find("the program group Tessarine, its folder " +
+                               GroupFolder().substr(0, GroupFolder().size() - 1) +
+                               " - its folder still holds Group notes.txt"),
+              std::string::npos)
+        << run.summary;
     EXPECT_EQ(PendingRemovals(), PathSet{Uninstaller()});
     ExpectMachineAsBefore(before, {Lower(notes), Lower(folders_.install),
-                                   Lower(ProgramFilesFolder() + "Brightmoss\\")});
+                                   Lower(ProgramFilesFolder() + "Brightmoss\\"), Lower(groupNotes),
+                                   Lower(GroupFolder())});
 
     // The list is gone with the installation: a second run says so and
     // changes nothing.
@@ -264,10 +298,14 @@ TEST_F(Uninstall, DefaultInstallationGoesAndTheUsersFileStaysWithItsFolder) {
 TEST_F(Uninstall, InstallationWithEveryOptionUntickedGoesWhole) {
     const MachineListing before = ListMachine();
     ASSERT_NO_FATAL_FAILURE(InstallWith(false, false, false));
+    ASSERT_NO_FATAL_FAILURE(MakeGroupUntilTheInstallerDoes());
     UninstallerRun run;
     ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), run));
     EXPECT_EQ(run.exitCode, 0u) << run.summary;
     EXPECT_EQ(run.headline, "Tessarine has been removed from this computer.");
+    EXPECT_NE(run.summary.find("the program group Tessarine, through Program Manager"),
+              std::string::npos)
+        << run.summary;
     EXPECT_EQ(run.summary.find("Left in place"), std::string::npos) << run.summary;
     ExpectMachineAsBefore(before, {});
 }
