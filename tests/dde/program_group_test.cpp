@@ -248,6 +248,15 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no desktop of our own\n");
         return 1;
     }
+    // Scratch folders in a temporary folder of our own: the short names of a
+    // folder that other tests fill and empty at the same time are not always
+    // found under Wine.
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    const std::string ownTemp = std::string(temp) + "tsr_dde_tests";
+    CreateDirectoryA(ownTemp.c_str(), nullptr);
+    SetEnvironmentVariableA("TMP", ownTemp.c_str());
+    SetEnvironmentVariableA("TEMP", ownTemp.c_str());
     if (CreateDdeWindow(GetModuleHandleA(nullptr), nullptr) == nullptr) {
         fprintf(stderr, "no DDE window\n");
         return 1;

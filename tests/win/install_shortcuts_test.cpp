@@ -5,58 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <objidl.h>
-#include <shlobj.h>
-
 #include <string>
 
+#include "../shell_link_reader.h"
 #include "install/install_record.h"
 #include "install_test_support.h"
 
 using namespace install_test;
 
 namespace {
-
-std::string FolderOf(int csidl) {
-    char path[MAX_PATH] = "";
-    if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, 0, path))) return std::string();
-    std::string folder = path;
-    if (!folder.empty() && folder.back() != '\\') folder += '\\';
-    return folder;
-}
-
-struct LinkContents {
-    bool loaded = false;
-    std::string path, workingDirectory, description;
-};
-
-LinkContents ReadLink(const std::string& linkPath) {
-    LinkContents contents;
-    CoInitialize(nullptr);
-    IShellLinkA* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&link)))) {
-        IPersistFile* file = nullptr;
-        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-            WCHAR wide[MAX_PATH];
-            MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide, MAX_PATH);
-            if (SUCCEEDED(file->Load(wide, STGM_READ))) {
-                char text[MAX_PATH] = "";
-                contents.loaded = true;
-                link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH);
-                contents.path = text;
-                link->GetWorkingDirectory(text, MAX_PATH);
-                contents.workingDirectory = text;
-                link->GetDescription(text, MAX_PATH);
-                contents.description = text;
-            }
-            file->Release();
-        }
-        link->Release();
-    }
-    CoUninitialize();
-    return contents;
-}
 
 std::string RecordLines(const std::string& link, const std::string& name,
                         const std::string& target) {
@@ -70,8 +27,8 @@ class Shortcuts : public ::testing::Test {
         : folder_("tsr_links"), wizard_(folder_.path),
           name_("TsrLinkTest" + std::to_string(GetCurrentProcessId())),
           target_(folder_.path + "tsr.exe"),
-          desktopLink_(FolderOf(CSIDL_DESKTOPDIRECTORY) + name_ + ".lnk"),
-          startMenuLink_(FolderOf(CSIDL_STARTMENU) + name_ + ".lnk") {}
+          desktopLink_(ShellFolderPath(CSIDL_DESKTOPDIRECTORY) + name_ + ".lnk"),
+          startMenuLink_(ShellFolderPath(CSIDL_STARTMENU) + name_ + ".lnk") {}
     void SetUp() override {
         record_ = GetRecordPath(wizard_.dialog);
         ASSERT_TRUE(WriteFileBytes(record_, ""));
@@ -97,7 +54,7 @@ TEST_F(Shortcuts, BothAreMadeReplacingEarlierFilesAndRecordedInOrder) {
 
     for (const std::string& link : {desktopLink_, startMenuLink_}) {
         SCOPED_TRACE(link);
-        const LinkContents contents = ReadLink(link);
+        const ShellLinkContents contents = ReadShellLink(link);
         ASSERT_TRUE(contents.loaded);
         EXPECT_EQ(contents.path, target_);
         EXPECT_EQ(contents.workingDirectory, folder_.path) << "the install folder, with its '\\'";
@@ -120,8 +77,8 @@ TEST_F(Shortcuts, WithoutARecordTheLinksAreStillMadeAndNothingIsRecorded) {
     ASSERT_TRUE(DeleteFileA(record_.c_str()));
     EXPECT_EQ(AddDesktopShortcut(wizard_.dialog, target_.c_str(), name_.c_str()), 1);
     EXPECT_EQ(AddStartMenuShortcut(wizard_.dialog, target_.c_str(), name_.c_str()), 1);
-    EXPECT_TRUE(ReadLink(desktopLink_).loaded);
-    EXPECT_TRUE(ReadLink(startMenuLink_).loaded);
+    EXPECT_TRUE(ReadShellLink(desktopLink_).loaded);
+    EXPECT_TRUE(ReadShellLink(startMenuLink_).loaded);
     EXPECT_FALSE(Exists(record_)) << "a missing record was created";
 }
 
