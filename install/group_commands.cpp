@@ -1,6 +1,7 @@
 #include "install/group_commands.h"
 
 #include "install/list_entries.h"
+#include "install/record_file.h"
 #include "install/status_lines.h"
 
 namespace {
@@ -39,7 +40,9 @@ std::string AddItemCommand(const std::string& itemPath, const std::string& descr
                       iconPath.c_str(), iconIndex);
 }
 
-std::string GroupRecordLine(const std::string& groupName) { return "GROUPNAME:" + groupName; }
+std::string GroupRecordLine(const std::string& groupName) {
+    return kRecordTagGroupName + groupName;
+}
 
 GroupWindowPlace GroupWindowPlacement(int iconSpacing, int screenHeight) {
     return {kWindowMargin, kWindowMargin, iconSpacing * kWidthInIconTenths / 10,

@@ -1,6 +1,7 @@
 #include "install/shortcut_text.h"
 
 #include "install/path_text.h"
+#include "install/record_file.h"
 
 std::string ShortcutFilePath(const std::string& folder, const std::string& name) {
     return WithFinalBackslash(folder) + name + ".lnk";
@@ -13,5 +14,6 @@ std::string ShortcutWorkingDirectory(const std::string& target) {
 std::vector<std::string> ShortcutRecordLines(const std::string& linkPath,
                                              const std::string& description,
                                              const std::string& target) {
-    return {"LINKPATH:" + linkPath, "LINKDESCRIPTION:" + description, "LINKITEMPATH:" + target};
+    return {kRecordTagLinkPath + linkPath, kRecordTagLinkDescription + description,
+            kRecordTagLinkItemPath + target};
 }

@@ -78,6 +78,7 @@ std::string TagOf(const std::string& text) {
 struct Candidate {
     int number;
     std::string text;
+    std::string target; // of a shortcut: the LINKITEMPATH: line that follows it
 };
 
 struct RecordEntries {
@@ -116,7 +117,7 @@ bool ReadEntries(const std::string& bytes, RecordEntries& entries, std::string& 
         }
         const std::string tag = TagOf(line.text);
         const std::string value = line.text.substr(tag.size());
-        const Candidate candidate = {number, value};
+        const Candidate candidate = {number, value, ""};
         if (tag.empty()) {
             entries.files.push_back(candidate);
         } else if (tag == kRecordTagInstallPath) {
@@ -141,7 +142,10 @@ bool ReadEntries(const std::string& bytes, RecordEntries& entries, std::string& 
             entries.links.push_back(candidate);
         } else if (tag == kRecordTagGroupName) {
             entries.groups.push_back(candidate);
-        } else if (tag != kRecordTagLinkDescription && tag != kRecordTagLinkItemPath) {
+        } else if (tag == kRecordTagLinkItemPath) {
+            if (!entries.links.empty() && entries.links.back().target.empty())
+                entries.links.back().target = value;
+        } else if (tag != kRecordTagLinkDescription) {
             fault = where + " holds the unknown entry " + tag;
             return false;
         }
@@ -216,7 +220,10 @@ class Planner {
                         [&](const std::string& f) { return SamePathIgnoringCase(parent, f); });
         if (!inLinkFolder || !EndsWithIgnoringCase(path, kShortcutExtension))
             return Refuse(c, "it is not a shortcut in the desktop or Start menu folder");
-        AddOnce(plan_.links, path);
+        for (const std::string& link : plan_.links)
+            if (SamePathIgnoringCase(link, path)) return;
+        plan_.links.push_back(path);
+        plan_.linkTargets.push_back(c.target);
     }
 
     void AddGroup(const Candidate& c) {
@@ -392,6 +399,29 @@ bool MadeByInstallation(const StampTime& made, const StampTime& start) {
         return ((days * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
     };
     return seconds(made) >= seconds(start) - kMadeBeforeStampSeconds;
+}
+
+bool IsMenuEntryFor(const std::string& entry, const std::string& target) {
+    const std::vector<RecordLine> lines = SplitRecordLines(entry);
+    auto first =
+        std::find_if(lines.begin(), lines.end(), [](const RecordLine& l) { return !l.empty; });
+    if (target.empty() || first == lines.end() ||
+        std::string(1, first->flag) + first->text != "[Desktop Entry]")
+        return false;
+    for (const RecordLine& line : lines) {
+        std::string text = std::string(1, line.flag) + line.text;
+        if (line.empty || text.compare(0, 5, "Exec=") != 0) continue;
+        // The value is escaped twice: as a desktop entry, then for the shell.
+        for (int pass = 0; pass < 2; ++pass) {
+            std::string plain;
+            for (size_t i = 0; i < text.size(); ++i)
+                plain += text[i] == '\\' && i + 1 < text.size() ? text[++i] : text[i];
+            text = plain;
+        }
+        for (size_t at = 0; at + target.size() <= text.size(); ++at)
+            if (StartsWithIgnoringCase(text, at, target)) return true;
+    }
+    return false;
 }
 
 bool IsUsableGroupName(const std::string& name) {

@@ -52,9 +52,10 @@ struct UninstallPlan {
     std::string installPath; // with its final backslash
     std::string groupName;   // empty when the record names no group
     std::vector<std::string> links;
-    std::vector<std::string> files;   // in record order; without the record and the own file
-    bool ownFileNamed = false;        // the record names the running uninstaller
-    std::vector<std::string> folders; // deepest first
+    std::vector<std::string> linkTargets; // the program each link starts, empty when not named
+    std::vector<std::string> files;       // in record order; without the record and the own file
+    bool ownFileNamed = false;            // the record names the running uninstaller
+    std::vector<std::string> folders;     // deepest first
     // The folders above an install folder outside the program-files folder,
     // deepest first. The installation made every level of its path, but which
     // of these were there before it is not recorded: each goes only when
@@ -93,6 +94,11 @@ std::string NormalisePath(const std::string& path, std::string* reason = nullptr
 // True when path lies inside folder (both normalised); a folder is not
 // inside itself.
 bool IsInsideFolder(const std::string& path, const std::string& folder);
+
+// True when the text is the desktop entry that Wine's menu builder keeps
+// beside a shortcut for a program: "[Desktop Entry]" first and an "Exec="
+// line that names the program.
+bool IsMenuEntryFor(const std::string& entry, const std::string& target);
 
 // True when the group name can stand in a folder name and in a DDE command.
 bool IsUsableGroupName(const std::string& name);

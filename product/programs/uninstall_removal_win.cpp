@@ -93,6 +93,27 @@ bool IsAmong(const std::string& path, const std::vector<std::string>& paths) {
     return false;
 }
 
+bool RunsUnderWine() {
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Under Wine, saving a shortcut in a folder that the Linux desktop shows also
+// makes a desktop entry of the same name beside it; it goes with the
+// shortcut when it starts the shortcut's program.
+void RemoveMenuEntryBeside(const std::string& link, const std::string& target,
+                           std::vector<RemovalOutcome>& outcomes) {
+    const size_t kEntryLimit = 64 * 1024;
+    if (!RunsUnderWine() || link.size() <= 4) return;
+    const std::string entry = link.substr(0, link.size() - 4) + ".desktop";
+    std::string bytes, error;
+    if (GetFileAttributesA(entry.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        !ReadRecordFile(entry, bytes, error) || bytes.size() > kEntryLimit ||
+        !IsMenuEntryFor(bytes, target))
+        return;
+    outcomes.push_back(RemoveFile(entry));
+}
+
 // A folder goes only when empty. One that holds nothing but what goes at the
 // next start (the running uninstaller) goes then too, after it.
 RemovalOutcome RemoveFolder(const std::string& folder, std::vector<std::string>& atRestart) {
@@ -256,8 +277,10 @@ std::vector<RemovalOutcome> CarryOutPlan(const UninstallPlan& plan,
              RemovalResult::Left, "not followed: " + line.reason});
     if (!plan.groupName.empty())
         RemoveProgramGroup(plan.groupName, context.programsFolder, outcomes);
-    for (const std::string& link : plan.links)
-        outcomes.push_back(RemoveFile(link));
+    for (size_t i = 0; i < plan.links.size(); ++i) {
+        outcomes.push_back(RemoveFile(plan.links[i]));
+        RemoveMenuEntryBeside(plan.links[i], plan.linkTargets[i], outcomes);
+    }
     for (const std::string& file : plan.files)
         outcomes.push_back(RemoveFile(file));
     outcomes.push_back(RemoveUninstallEntry(context.productName, plan.recordPath));

@@ -162,6 +162,7 @@ TEST(UninstallPlanOf, DefaultInstallationNamesEverythingItMade) {
     EXPECT_EQ(plan.groupName, "Tessarine");
     EXPECT_EQ(plan.links, (Paths{"C:\\users\\u\\Desktop\\Tessarine.lnk",
                                  "C:\\users\\u\\Start Menu\\Tessarine.lnk"}));
+    EXPECT_EQ(plan.linkTargets, (Paths{i + "tsr.exe", i + "tsr.exe"}));
     // Live entries only, once each, without the record and the running uninstaller.
     EXPECT_EQ(plan.files,
               (Paths{c + "vorntsr.ini", i + "InstallLog.txt", i + "tsr.exe", i + "Arts.TopLevel",
@@ -352,6 +353,26 @@ TEST(UninstallTimeStamp, ReadInCtimeFormAndComparedToAFolder) {
         EXPECT_EQ(MadeByInstallation(f.made, start), f.byInstallation)
             << f.made.year << "-" << f.made.month << "-" << f.made.day << " " << f.made.hour << ":"
             << f.made.minute << ":" << f.made.second;
+}
+
+TEST(UninstallMenuEntry, TheDesktopEntryOfWinesMenuBuilderForTheLinksProgram) {
+    const std::string target = "C:\\Program Files\\Brightmoss\\Tessarine\\tsr.exe";
+    const std::string exec = "Exec=env WINEPREFIX=\"/p\" wine C:\\\\\\\\Program\\\\ "
+                             "Files\\\\\\\\Brightmoss\\\\\\\\Tessarine\\\\\\\\tsr.exe \n";
+    const struct {
+        std::string text;
+        bool matches;
+    } cases[] = {
+        {"[Desktop Entry]\nName=Tessarine\n" + exec + "Type=Application\n", true},
+        {"\r\n[Desktop Entry]\r\n" + exec, true},
+        {"[Desktop Entry]\nName=Tessarine\nExec=wine C:\\\\\\\\other.exe\n", false},
+        {"[Desktop Entry]\nName=Tessarine\n", false},
+        {"Name=Tessarine\n[Desktop Entry]\n" + exec, false},
+        {"My own notes about Tessarine\n" + exec, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsMenuEntryFor(c.text, target), c.matches) << c.text;
+    EXPECT_FALSE(IsMenuEntryFor("[Desktop Entry]\n" + exec, ""));
 }
 
 TEST(UninstallSummary, SectionsWithCountsAndReasons) {
