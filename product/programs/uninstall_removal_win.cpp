@@ -35,13 +35,16 @@ std::string SystemText(DWORD error) {
     return text;
 }
 
+bool IsInUse(DWORD error) {
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 // Why a file or folder could not be removed, as the user can act on it.
 std::string RemovalFailure(const std::string& path, DWORD error) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return "it is read-only";
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-        return "it is in use by a program";
+    if (IsInUse(error)) return "it is in use by a program";
     return "it could not be removed: " + SystemText(error);
 }
 
@@ -49,7 +52,14 @@ bool IsMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-RemovalOutcome RemoveFile(const std::string& path) {
+bool ScheduleRemovalAtRestart(const std::string& path) {
+    return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
+// A file in use by a program (the card viewer still showing, say) goes when
+// Windows next starts, and its folders after it; one that is read-only was
+// made so by someone and stays.
+RemovalOutcome RemoveFile(const std::string& path, std::vector<std::string>& atRestart) {
     RemovalOutcome outcome;
     outcome.item = path;
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -66,8 +76,17 @@ RemovalOutcome RemoveFile(const std::string& path) {
     }
     if (DeleteFileA(path.c_str())) return outcome;
     const DWORD error = GetLastError();
-    outcome.result = IsMissing(error) ? RemovalResult::AlreadyGone : RemovalResult::Left;
-    if (!IsMissing(error)) outcome.reason = RemovalFailure(path, error);
+    if (IsMissing(error)) {
+        outcome.result = RemovalResult::AlreadyGone;
+        return outcome;
+    }
+    outcome.reason = RemovalFailure(path, error);
+    outcome.result = RemovalResult::Left;
+    if (IsInUse(error) && !(attributes & FILE_ATTRIBUTE_READONLY) &&
+        ScheduleRemovalAtRestart(path)) {
+        outcome.result = RemovalResult::AtRestart;
+        atRestart.push_back(path);
+    }
     return outcome;
 }
 
@@ -81,10 +100,6 @@ bool FolderMadeAt(const std::string& folder, StampTime& made) {
         return false;
     made = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
     return true;
-}
-
-bool ScheduleRemovalAtRestart(const std::string& path) {
-    return MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
 bool IsAmong(const std::string& path, const std::vector<std::string>& paths) {
@@ -102,7 +117,8 @@ bool RunsUnderWine() {
 // makes a desktop entry of the same name beside it; it goes with the
 // shortcut when it starts the shortcut's program.
 void RemoveMenuEntryBeside(const std::string& link, const std::string& target,
-                           std::vector<RemovalOutcome>& outcomes) {
+                           std::vector<RemovalOutcome>& outcomes,
+                           std::vector<std::string>& atRestart) {
     const size_t kEntryLimit = 64 * 1024;
     if (!RunsUnderWine() || link.size() <= 4) return;
     const std::string entry = link.substr(0, link.size() - 4) + ".desktop";
@@ -111,7 +127,7 @@ void RemoveMenuEntryBeside(const std::string& link, const std::string& target,
         !ReadRecordFile(entry, bytes, error) || bytes.size() > kEntryLimit ||
         !IsMenuEntryFor(bytes, target))
         return;
-    outcomes.push_back(RemoveFile(entry));
+    outcomes.push_back(RemoveFile(entry, atRestart));
 }
 
 // A folder goes only when empty. One that holds nothing but what goes at the
@@ -275,18 +291,18 @@ std::vector<RemovalOutcome> CarryOutPlan(const UninstallPlan& plan,
         outcomes.push_back(
             {"line " + std::to_string(line.number) + " of the list, \"" + line.text + "\"",
              RemovalResult::Left, "not followed: " + line.reason});
+    std::vector<std::string> atRestart;
     if (!plan.groupName.empty())
         RemoveProgramGroup(plan.groupName, context.programsFolder, outcomes);
     for (size_t i = 0; i < plan.links.size(); ++i) {
-        outcomes.push_back(RemoveFile(plan.links[i]));
-        RemoveMenuEntryBeside(plan.links[i], plan.linkTargets[i], outcomes);
+        outcomes.push_back(RemoveFile(plan.links[i], atRestart));
+        RemoveMenuEntryBeside(plan.links[i], plan.linkTargets[i], outcomes, atRestart);
     }
     for (const std::string& file : plan.files)
-        outcomes.push_back(RemoveFile(file));
+        outcomes.push_back(RemoveFile(file, atRestart));
     outcomes.push_back(RemoveUninstallEntry(context.productName, plan.recordPath));
-    outcomes.push_back(RemoveFile(plan.recordPath));
+    outcomes.push_back(RemoveFile(plan.recordPath, atRestart));
 
-    std::vector<std::string> atRestart;
     if (plan.ownFileNamed) {
         RemovalOutcome own = {context.ownPath, RemovalResult::AtRestart, ""};
         if (ScheduleRemovalAtRestart(context.ownPath)) {

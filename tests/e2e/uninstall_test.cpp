@@ -437,9 +437,11 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     RunUninstall(UninstallString(), run);
     CloseHandle(open);
     EXPECT_EQ(run.exitCode, 1u);
+    // The file in use goes at the next start, the read-only one stays.
     for (const std::string& named :
-         {held + " - it is in use by a program", readOnly + " - it is read-only",
-          folders_.install + " - the folder still holds "}) {
+         {"Removed when Windows next starts (2):\r\n    " + held + " - it is in use by a program",
+          readOnly + " - it is read-only",
+          folders_.install + " - the folder still holds readme.txt"}) {
         EXPECT_NE(run.summary.find(named), std::string::npos) << named << "\n" << run.summary;
     }
     for (const auto& t : tampered) {
@@ -453,6 +455,7 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     EXPECT_EQ(FilesIn(folders_.install), (std::vector<std::string>{"readme.txt", "tsr.exe"}));
     EXPECT_FALSE(FileExists(record));
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
+    EXPECT_EQ(PendingRemovals(), (PathSet{Lower(held), Uninstaller()}));
 }
 
 } // namespace
