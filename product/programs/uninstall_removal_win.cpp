@@ -45,6 +45,7 @@ std::string RemovalFailure(const std::string& path, DWORD error) {
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return "it is read-only";
     if (IsInUse(error)) return "it is in use by a program";
+    if (error == ERROR_ACCESS_DENIED) return "it is in use by a program, or access to it is denied";
     return "it could not be removed: " + SystemText(error);
 }
 
@@ -82,8 +83,9 @@ RemovalOutcome RemoveFile(const std::string& path, std::vector<std::string>& atR
     }
     outcome.reason = RemovalFailure(path, error);
     outcome.result = RemovalResult::Left;
-    if (IsInUse(error) && !(attributes & FILE_ATTRIBUTE_READONLY) &&
-        ScheduleRemovalAtRestart(path)) {
+    // A running program's own file cannot be deleted either: access is denied.
+    if ((IsInUse(error) || error == ERROR_ACCESS_DENIED) &&
+        !(attributes & FILE_ATTRIBUTE_READONLY) && ScheduleRemovalAtRestart(path)) {
         outcome.result = RemovalResult::AtRestart;
         atRestart.push_back(path);
     }

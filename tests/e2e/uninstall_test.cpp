@@ -433,15 +433,29 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     HANDLE open = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               0, nullptr);
     ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    // And a program of the product that is still running.
+    const std::string running = folders_.install + "clickme.exe";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION program = {};
+    std::string commandLine = "\"" + running + "\"";
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &program));
+    WaitForInputIdle(program.hProcess, kDefaultWaitMs);
     UninstallerRun run;
     RunUninstall(UninstallString(), run);
     CloseHandle(open);
+    TerminateProcess(program.hProcess, 0);
+    WaitForSingleObject(program.hProcess, kDefaultWaitMs);
+    CloseHandle(program.hProcess);
+    CloseHandle(program.hThread);
     EXPECT_EQ(run.exitCode, 1u);
     // The file in use goes at the next start, the read-only one stays.
-    for (const std::string& named :
-         {"Removed when Windows next starts (2):\r\n    " + held + " - it is in use by a program",
-          readOnly + " - it is read-only",
-          folders_.install + " - the folder still holds readme.txt"}) {
+    for (const std::string& named : {"Removed when Windows next starts (3):\r\n    " + held +
+                                         " - it is in use by a program\r\n    " + running +
+                                         " - it is in use by a program, or access to it is denied",
+                                     readOnly + " - it is read-only",
+                                     folders_.install + " - the folder still holds readme.txt"}) {
         EXPECT_NE(run.summary.find(named), std::string::npos) << named << "\n" << run.summary;
     }
     for (const auto& t : tampered) {
@@ -452,10 +466,11 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     }
     EXPECT_TRUE(FileExists(victim));
     EXPECT_TRUE(FolderExists("C:\\windows"));
-    EXPECT_EQ(FilesIn(folders_.install), (std::vector<std::string>{"readme.txt", "tsr.exe"}));
+    EXPECT_EQ(FilesIn(folders_.install),
+              (std::vector<std::string>{"clickme.exe", "readme.txt", "tsr.exe"}));
     EXPECT_FALSE(FileExists(record));
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
-    EXPECT_EQ(PendingRemovals(), (PathSet{Lower(held), Uninstaller()}));
+    EXPECT_EQ(PendingRemovals(), (PathSet{Lower(running), Lower(held), Uninstaller()}));
 }
 
 } // namespace
