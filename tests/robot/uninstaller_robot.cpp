@@ -1,41 +1,18 @@
 #include "uninstaller_robot.h"
 
 #include "product/programs/uninstaller_resource.h"
+#include "robot_internal.h"
 
 namespace {
 
 const char kDialogClass[] = "#32770";
 const int kMessageBoxTextId = 0xFFFF;
-const UINT kSendTimeoutMs = 1000;
 const DWORD kPollMs = 20;
 
 std::string TextOf(HWND control) {
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(control, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &length))
-        return std::string();
-    std::string text(length + 1, '\0');
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
-                             SMTO_NORMAL, kSendTimeoutMs, &copied))
-        return std::string();
-    text.resize(copied);
+    std::string text;
+    if (control) robot_internal::ControlTextOf(control, text);
     return text;
-}
-
-struct WindowSearch {
-    DWORD pid;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectDialogs(HWND window, LPARAM param) {
-    WindowSearch& search = *reinterpret_cast<WindowSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    char klass[16] = "";
-    GetClassNameA(window, klass, sizeof klass);
-    if (pid == search.pid && IsWindowVisible(window) && lstrcmpA(klass, kDialogClass) == 0)
-        search.found.push_back(window);
-    return TRUE;
 }
 
 void Press(HWND dialog, int id) {
@@ -86,9 +63,8 @@ bool RunUninstaller(const std::string& commandLine, bool confirm, UninstallerRun
     while (!ended) {
         ended = WaitForSingleObject(process.hProcess, kPollMs) == WAIT_OBJECT_0;
         if (ended) break;
-        WindowSearch search = {process.dwProcessId, {}};
-        EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&search));
-        for (HWND dialog : search.found) {
+        for (HWND dialog : robot_internal::FindTopLevel(process.dwProcessId, nullptr, kDialogClass,
+                                                        nullptr, true)) {
             bool seen = false;
             for (HWND a : answered)
                 seen = seen || a == dialog;
