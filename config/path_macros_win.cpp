@@ -71,3 +71,9 @@ const char* ExpandPathMacros(HWND window, const char* text) {
     SystemMacroValues values(window);
     return ExpandPathMacrosWith(values, text);
 }
+
+std::string ExpandedText(HWND window, const char* text) { return ExpandPathMacros(window, text); }
+
+std::string ExpandedInstallFolder(HWND window) {
+    return WithFinalBackslash(ExpandPathMacros(window, "%%INSTALLPATH%%"));
+}

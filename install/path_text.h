@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-// Adds a backslash when the text is not empty and lacks one at its end.
-std::string WithFinalBackslash(std::string path);
-
 // True when the text holds "*" or "?".
 bool HasWildcard(const std::string& pattern);
 

@@ -190,10 +190,6 @@ void FinishProgramGroup() {
     MoveWindow(groupWindow, place.x, place.y, place.width, place.height, TRUE);
 }
 
-std::string Expand(HWND dialog, const std::string& text) {
-    return ExpandPathMacros(dialog, text.c_str());
-}
-
 } // namespace
 
 HWND CreateDdeWindow(HINSTANCE instance, HINSTANCE previousInstance) {
@@ -219,9 +215,9 @@ int CreateProgramGroup(HWND dialog, const char* groupName, const char* itemList)
     if (server == nullptr) return 0;
 
     for (const GroupItemEntry& item : ParseGroupItemList(itemList)) {
-        const std::string path = Expand(dialog, item.path);
-        const std::string description = Expand(dialog, item.description);
-        const std::string icon = Expand(dialog, item.icon);
+        const std::string path = ExpandedText(dialog, item.path.c_str());
+        const std::string description = ExpandedText(dialog, item.description.c_str());
+        const std::string icon = ExpandedText(dialog, item.icon.c_str());
         AddGroupItem(description, path, icon.empty() ? path : icon);
     }
     FinishProgramGroup();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/path_macros.h"
 #include "install/path_text.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "install/shortcut_text.h"
 
+#include "config/path_macros.h"
 #include "install/path_text.h"
 #include "install/record_file.h"
 

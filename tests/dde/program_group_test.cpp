@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,22 @@ TEST_F(ProgramGroup, NobodyAnsweringStartsProgramManagerOnceAndAsksOnceMore) {
         EXPECT_EQ(Record(), " GROUPNAME:G\r\n") << "recorded whether or not a server answered";
         TearDown();
     }
+}
+
+TEST_F(ProgramGroup, AServersTerminateIsAnsweredAndTheGroupStillBuilt) {
+    ASSERT_NO_FATAL_FAILURE(StartServer("--name pm --terminate-after-ack 1"));
+    EXPECT_EQ(CreateProgramGroup(wizard_.dialog, "G", ""), 1);
+    Lines log = Log();
+    // The client answers the terminate while it waits for its first reply.
+    Lines answered;
+    for (const std::string& line : log)
+        if (line == "pm: terminate answered") answered.push_back(line);
+    EXPECT_EQ(answered.size(), 1u) << ::testing::PrintToString(log);
+    log.erase(std::remove(log.begin(), log.end(), "pm: terminate answered"), log.end());
+    Lines expected = {"pm: started", "pm: initiate acknowledged"};
+    const Lines commands = Commands("pm", "G", {});
+    expected.insert(expected.end(), commands.begin(), commands.end());
+    EXPECT_EQ(log, expected);
 }
 
 TEST_F(ProgramGroup, AServerThatRepliesLateIsWaitedFor) {

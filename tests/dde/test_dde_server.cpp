@@ -2,12 +2,15 @@
 // that answers DDE initiates for "PROGMAN" and acknowledges every command, and
 // writes what it saw to a log, one line per event, "<name>: <event>":
 //   started | initiate acknowledged | initiate ignored |
-//   <command text> enabled=<0|1> (whether its window was enabled) | terminate
+//   <command text> enabled=<0|1> (whether its window was enabled) |
+//   terminate (the client ended the conversation) | terminate answered
 //
 //   progman.exe [--name NAME] [--log FILE] [--ignore N|all] [--reply-delay MS]
-//               [--lifetime MS] [--ack-atom NAME]
+//               [--lifetime MS] [--ack-atom NAME] [--terminate-after-ack 1]
 // --ack-atom names the atoms of its initiate acknowledgement (PROGMAN unless
 // given), so that a test can see whether the client deleted them.
+// --terminate-after-ack ends the conversation from the server's side right
+// after acknowledging the initiate, as a server that goes away does.
 // Without arguments the options come from the environment variable
 // TSR_PROGMAN_OPTIONS, so that a program that starts "PROGMAN" by name
 // starts a server the test has set up. It ends on WM_CLOSE or after its
@@ -33,7 +36,9 @@ struct Options {
     DWORD replyDelayMs = 0;
     UINT lifetimeMs = 30000;
     std::string ackAtom = "PROGMAN";
+    bool terminateAfterAck = false;
 };
+bool g_terminateSent = false;
 Options g_options;
 
 void Log(const std::string& event) {
@@ -72,6 +77,7 @@ void ParseOptions(const std::vector<std::string>& words) {
             g_options.replyDelayMs = static_cast<DWORD>(atoi(value.c_str()));
         if (key == "--lifetime") g_options.lifetimeMs = static_cast<UINT>(atoi(value.c_str()));
         if (key == "--ack-atom") g_options.ackAtom = value;
+        if (key == "--terminate-after-ack") g_options.terminateAfterAck = value == "1";
     }
 }
 
@@ -93,6 +99,10 @@ void OnInitiate(HWND window, HWND client, LPARAM lParam) {
     SendMessageA(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(window),
                  MAKELPARAM(GlobalAddAtomA(g_options.ackAtom.c_str()),
                             GlobalAddAtomA(g_options.ackAtom.c_str())));
+    if (g_options.terminateAfterAck) {
+        g_terminateSent = true;
+        PostMessageA(client, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(window), 0);
+    }
 }
 
 void OnExecute(HWND window, HWND client, LPARAM lParam) {
@@ -111,6 +121,11 @@ void OnExecute(HWND window, HWND client, LPARAM lParam) {
 }
 
 void OnTerminate(HWND window, HWND client) {
+    if (g_terminateSent) {
+        g_terminateSent = false;
+        Log("terminate answered");
+        return;
+    }
     Log("terminate");
     PostMessageA(client, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(window), 0);
 }

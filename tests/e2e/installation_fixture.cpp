@@ -11,17 +11,18 @@
 
 namespace {
 
-// The items of the product's group: the link's name and the file it starts,
-// under the install folder.
+// The items of the product's group: the link's name, the file it starts and
+// its icon file, under the install folder.
 const struct {
     const char* name;
     const char* target;
+    const char* icon;
 } kGroupItems[] = {
-    {"Tessarine", "tsr.exe"},
-    {"Click Me", "clickme.exe"},
-    {"Brightmoss Web Page", "kelpweb.exe"},
-    {"Documentation Read Me First", "html\\manual.htm"},
-    {"Order Form", "order.doc"},
+    {"Tessarine", "tsr.exe", "tsr.exe"},
+    {"Click Me", "clickme.exe", "clickme.exe"},
+    {"Brightmoss Web Page", "kelpweb.exe", "kelpweb.exe"},
+    {"Documentation Read Me First", "html\\manual.htm", "document.icn"},
+    {"Order Form", "order.doc", "document.icn"},
 };
 
 std::string LongPathOf(const std::string& path) {
@@ -336,8 +337,9 @@ void InstallationScenario::ExpectGroupAndShortcuts() const {
             names.push_back(std::string(item.name) + ".lnk");
             const ShellLinkContents contents = ReadShellLink(link);
             EXPECT_TRUE(contents.loaded) << link;
-            // The item was given by its short path.
+            // The item and its icon were given by their short paths.
             EXPECT_EQ(LongPathOf(contents.path), folders_.install + item.target);
+            EXPECT_EQ(LongPathOf(contents.iconPath), folders_.install + item.icon);
         }
         std::sort(names.begin(), names.end());
         EXPECT_EQ(FilesIn(GroupFolder()), names) << "the group's items";

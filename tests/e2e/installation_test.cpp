@@ -84,6 +84,17 @@ TEST_F(Installation, UntickedShortcutBoxesLeaveNoLinks) {
     ExpectGroupAndShortcuts();
 }
 
+TEST_F(Installation, WithoutARecordTheGroupAndShortcutsAreStillMade) {
+    // A folder in the record's place: the record cannot be made.
+    const std::string record = folders_.install + "INSTALLD.TXT";
+    ASSERT_TRUE(MakeFolders(record));
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteLog(false, false); // every step reported as done
+    ExpectGroupAndShortcuts();
+    EXPECT_TRUE(FolderExists(record)) << "nothing may take the record's place";
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
+}
+
 TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
     ASSERT_NO_FATAL_FAILURE(StartInstallation("/cd"));
     ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
