@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// WithFinalBackslash, the one final-backslash rule, lives with the path
+// macros, which give it to every folder value; path users get it from here.
+#include "config/path_macros.h"
+
 // True when the text holds "*" or "?".
 bool HasWildcard(const std::string& pattern);
 
