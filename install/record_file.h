@@ -1,41 +1,13 @@
 // The installed-file record and the install log as bytes on disk. Both are
 // text files with CR LF line ends; they are written here in binary mode with
 // the CR LF spelled out, so the bytes are the same on every platform.
-//
-// Record lines carry a one-character flag column: a blank for a live entry,
-// ";" for a comment or a cancelled entry.
+// The record's line format is in record_lines.h.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
-// The line format, shared with the product's uninstaller, which reads what
-// the installer writes here.
-inline constexpr char kRecordLiveFlag = ' ';
-inline constexpr char kRecordCancelledFlag = ';';
-inline constexpr char kRecordTitle[] = "Installed file list -- do not edit";
-// Tags of the tagged entries, each followed directly by its value.
-inline constexpr char kRecordTagIniFile[] = "INIFILE:";
-inline constexpr char kRecordTagInstallPath[] = "INSTALLPATH:";
-inline constexpr char kRecordTagApplication[] = "APPLICATION:";
-inline constexpr char kRecordTagMkdir[] = "MKDIR:";
-inline constexpr char kRecordTagGroupName[] = "GROUPNAME:";
-inline constexpr char kRecordTagLinkPath[] = "LINKPATH:";
-inline constexpr char kRecordTagLinkDescription[] = "LINKDESCRIPTION:";
-inline constexpr char kRecordTagLinkItemPath[] = "LINKITEMPATH:";
-
-// One line of a record as read back. An empty line has no flag column.
-struct RecordLine {
-    size_t offset = 0; // where the line begins in the record's bytes
-    bool empty = true;
-    char flag = kRecordLiveFlag;
-    std::string text; // after the flag column, without the line end
-};
-
-// The record's lines in order; CR LF and bare LF both end a line, and a last
-// line without a line end counts too.
-std::vector<RecordLine> SplitRecordLines(const std::string& bytes);
+#include "install/record_lines.h"
 
 // The record's first six entries: title, time stamp, profile file, install
 // path (a final backslash ensured), the record's own name and the product.

@@ -140,7 +140,7 @@ void RemoveProgramGroup(const std::string& groupName, const std::string& program
     RemovalOutcome outcome;
     outcome.item = "the program group " + groupName;
     const std::string folder =
-        programsFolder.empty() ? std::string() : WithFinalBackslash(programsFolder) + groupName;
+        programsFolder.empty() ? std::string() : FolderPrefix(programsFolder) + groupName;
     bool userItems = false;
     if (!folder.empty())
         for (const std::string& name : NamesInFolder(folder))

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "install/path_text.h"
-#include "install/record_file.h"
+#include "install/record_lines.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ class Planner {
   public:
     Planner(const UninstallContext& context, UninstallPlan& plan) : context_(context), plan_(plan) {
         windowsUninstaller_ =
-            NormalisePath(WithFinalBackslash(context.windowsFolder) + context.uninstallerName);
+            NormalisePath(FolderPrefix(context.windowsFolder) + context.uninstallerName);
         ownPath_ = NormalisePath(context.ownPath);
         configFolder_ = NormalisePath(context.configFolder);
         configSubfolder_ = NormalisePath(context.configSubfolder);
@@ -365,9 +365,14 @@ std::string NormalisePath(const std::string& path, std::string* reason) {
     return normal;
 }
 
+std::string FolderPrefix(std::string folder) {
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
     if (path.empty() || folder.empty()) return false;
-    const std::string prefix = WithFinalBackslash(folder);
+    const std::string prefix = FolderPrefix(folder);
     return path.size() > prefix.size() && StartsWithIgnoringCase(path, 0, prefix);
 }
 
@@ -463,7 +468,7 @@ bool PlanUninstall(const std::string& recordPath, const std::string& recordBytes
         return false;
     }
     plan.recordPath = record;
-    plan.installPath = WithFinalBackslash(install);
+    plan.installPath = FolderPrefix(install);
     plan.haveStartTime = ParseTimeStamp(entries.timeStamp, plan.startTime);
 
     Planner planner(context, plan);

@@ -91,6 +91,11 @@ bool PlanUninstall(const std::string& recordPath, const std::string& recordBytes
 // or a ":" past its drive; why goes to reason.
 std::string NormalisePath(const std::string& path, std::string* reason = nullptr);
 
+// The folder with a final backslash, for a name to follow (an empty text
+// stays empty). The uninstaller is a program of its own, without the
+// installer's path macros, which hold the installer's copy of this rule.
+std::string FolderPrefix(std::string folder);
+
 // True when path lies inside folder (both normalised); a folder is not
 // inside itself.
 bool IsInsideFolder(const std::string& path, const std::string& folder);

@@ -136,12 +136,12 @@ void RemoveMenuEntryBeside(const std::string& link, const std::string& target,
 // next start (the running uninstaller) goes then too, after it.
 RemovalOutcome RemoveFolder(const std::string& folder, std::vector<std::string>& atRestart) {
     RemovalOutcome outcome;
-    outcome.item = WithFinalBackslash(folder);
+    outcome.item = FolderPrefix(folder);
     if (RemoveDirectoryA(folder.c_str())) return outcome;
     const DWORD error = GetLastError();
     std::vector<std::string> left;
     for (const std::string& name : NamesInFolder(folder))
-        if (!IsAmong(WithFinalBackslash(folder) + name, atRestart)) left.push_back(name);
+        if (!IsAmong(FolderPrefix(folder) + name, atRestart)) left.push_back(name);
     if (left.empty() && error == ERROR_DIR_NOT_EMPTY && ScheduleRemovalAtRestart(folder)) {
         atRestart.push_back(folder);
         outcome.result = RemovalResult::AtRestart;
@@ -219,7 +219,7 @@ RemovalOutcome RemoveUninstallEntry(const std::string& product, const std::strin
 std::vector<std::string> NamesInFolder(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((WithFinalBackslash(folder) + "*").c_str(), &found);
+    HANDLE search = FindFirstFileA((FolderPrefix(folder) + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         const std::string name = found.cFileName;
@@ -247,8 +247,8 @@ UninstallContext MachineContext() {
     context.programFilesFolder = ShellFolder(CSIDL_PROGRAM_FILES);
     const std::string appData = ShellFolder(CSIDL_APPDATA);
     if (!appData.empty()) {
-        context.configFolder = WithFinalBackslash(appData) + PRODUCT_MAKER;
-        context.configSubfolder = WithFinalBackslash(appData) + PRODUCT_CONFIG_FOLDER;
+        context.configFolder = FolderPrefix(appData) + PRODUCT_MAKER;
+        context.configSubfolder = FolderPrefix(appData) + PRODUCT_CONFIG_FOLDER;
     }
     context.programsFolder = ShellFolder(CSIDL_PROGRAMS);
     context.linkFolders = {ShellFolder(CSIDL_DESKTOPDIRECTORY), ShellFolder(CSIDL_STARTMENU)};
@@ -326,8 +326,7 @@ std::vector<RemovalOutcome> CarryOutPlan(const UninstallPlan& plan,
         if (!IsFolder(folder)) continue;
         bool holdsSomething = false;
         for (const std::string& name : NamesInFolder(folder))
-            holdsSomething =
-                holdsSomething || !IsAmong(WithFinalBackslash(folder) + name, atRestart);
+            holdsSomething = holdsSomething || !IsAmong(FolderPrefix(folder) + name, atRestart);
         StampTime made;
         if (holdsSomething || !plan.haveStartTime || !FolderMadeAt(folder, made) ||
             !MadeByInstallation(made, plan.startTime))
