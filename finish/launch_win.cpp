@@ -67,9 +67,13 @@ bool StartProgram(const char* commandLine, int showState, DWORD priorityClass, H
     // CreateProcessA may write into the command line.
     std::vector<char> line(commandLine, commandLine + strlen(commandLine) + 1);
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, priorityClass, nullptr,
-                        nullptr, &startup, &started))
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
+                        priorityClass | CREATE_SUSPENDED, nullptr, nullptr, &startup, &started))
         return false;
+    // The class is set once more before the program runs: some systems (Wine
+    // among them) take no priority class from the creation flags.
+    SetPriorityClass(started.hProcess, priorityClass);
+    ResumeThread(started.hThread);
     CloseHandle(started.hThread);
     if (process != nullptr)
         *process = started.hProcess;
