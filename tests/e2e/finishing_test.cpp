@@ -192,6 +192,7 @@ TEST_F(Finishing, SubscribeWithoutABrowserSaysWhereToGoAndWithOneWaitsForIt) {
     ExpectPage(kSubscriptionPage);
 
     ASSERT_TRUE(PlaceStartedProgram(kFixedBrowser));
+    ASSERT_TRUE(PlaceStartedProgram(kProgramFilesDecoy));
     ASSERT_TRUE(ClickControl(run_, IDC_SUBSCRIBE, false)) << run_.error;
     StartRecord browser;
     ASSERT_TRUE(WaitForStart(startRecord_, 0, browser)) << "the browser never started";
@@ -202,6 +203,7 @@ TEST_F(Finishing, SubscribeWithoutABrowserSaysWhereToGoAndWithOneWaitsForIt) {
     ASSERT_TRUE(SyncWithInstaller(run_)) << run_.error;
     ExpectPage(kSubscriptionPage);
     EXPECT_EQ(run_.messages, messages);
+    EXPECT_EQ(ReadStartRecords(startRecord_).size(), 1u) << "starts before Close";
 
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kFinishPage]));
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());

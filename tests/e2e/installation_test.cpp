@@ -92,6 +92,8 @@ TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
 TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
     CloseInstaller(run_);
+    // The ad viewer of the first run holds its program file while it is open.
+    EndStartedPrograms();
 
     // What the first installation and the product's use left behind.
     const std::string record = folders_.install + "INSTALLD.TXT";
