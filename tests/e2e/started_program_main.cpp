@@ -12,20 +12,21 @@ namespace {
 
 const char kWindowClass[] = "TessarineStartedProgram";
 
+void OnPaint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    InflateRect(&client, -12, -12);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, GetCommandLineA(), -1, &client, DT_WORDBREAK | DT_NOPREFIX);
+    EndPaint(window, &paint);
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        RECT client;
-        GetClientRect(window, &client);
-        InflateRect(&client, -12, -12);
-        SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        SetBkMode(dc, TRANSPARENT);
-        DrawTextA(dc, GetCommandLineA(), -1, &client, DT_WORDBREAK | DT_NOPREFIX);
-        EndPaint(window, &paint);
-        return 0;
-    }
+    case WM_PAINT: OnPaint(window); return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
