@@ -6,6 +6,7 @@
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
+#include "started_programs.h"
 #include "stand_ins.h"
 
 namespace {
@@ -92,8 +93,10 @@ TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
 TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
     CloseInstaller(run_);
-    // The ad viewer of the first run holds its program file while it is open.
-    EndStartedPrograms();
+    // The ad viewer of the first run is still showing, and a running program's
+    // file cannot be replaced: it gives way when the installer starts again.
+    const std::vector<StartedProgram> viewers = ProgramsStartedBy(installers_.back());
+    ASSERT_EQ(viewers.size(), 1u) << "the first run started one ad viewer";
 
     // What the first installation and the product's use left behind.
     const std::string record = folders_.install + "INSTALLD.TXT";
@@ -146,6 +149,12 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     }
 
     ASSERT_NO_FATAL_FAILURE(Launch());
+    HANDLE viewer = OpenProcess(SYNCHRONIZE, FALSE, viewers[0].process);
+    if (viewer != nullptr) {
+        EXPECT_EQ(WaitForSingleObject(viewer, kDefaultWaitMs), WAIT_OBJECT_0)
+            << "the first run's ad viewer is still open";
+        CloseHandle(viewer);
+    }
     std::string shown = folders_.install;
     shown.pop_back();
     EXPECT_EQ(GetControlText(run_, IDC_INSTALL_PATH), shown) << "the stored path is proposed";
