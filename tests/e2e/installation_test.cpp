@@ -57,6 +57,7 @@ TEST_F(Installation, DefaultInstallationLeavesEverythingInPlace) {
     ExpectFilesInPlace();
     ExpectUninstallEntry();
     ExpectProfileItems();
+    ExpectGroupAndShortcuts();
     // The subscription box was left unticked: the switch is not written.
     EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"), "");
     EXPECT_EQ(IsProgramRunning("showcard.exe"), kOffersBuilt) << "the ad viewer";
@@ -80,6 +81,25 @@ TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
         EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"),
                   "1");
     }
+}
+
+TEST_F(Installation, UntickedShortcutBoxesLeaveNoLinks) {
+    shortcutsTicked_ = false;
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteLog(false, false);
+    ExpectCompleteRecord(ReadLinesOf(folders_.install + "INSTALLD.TXT"));
+    ExpectGroupAndShortcuts();
+}
+
+TEST_F(Installation, WithoutARecordTheGroupAndShortcutsAreStillMade) {
+    // A folder in the record's place: the record cannot be made.
+    const std::string record = folders_.install + "INSTALLD.TXT";
+    ASSERT_TRUE(MakeFolders(record));
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteLog(false, false); // every step reported as done
+    ExpectGroupAndShortcuts();
+    EXPECT_TRUE(FolderExists(record)) << "nothing may take the record's place";
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
 }
 
 TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
@@ -111,6 +131,10 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     RegCloseKey(key);
     const std::string profile = folders_.config + "vorntsr.ini";
     ASSERT_TRUE(WritePrivateProfileStringA("Tessarine", "Colour", "blue", profile.c_str()));
+    // Links spoilt and an item the group no longer has: the group is made anew.
+    for (const std::string& link : {DesktopLinkPath(), StartMenuLinkPath()})
+        ASSERT_TRUE(WriteFileBytes(link, "stale link"));
+    ASSERT_TRUE(WriteFileBytes(GroupFolder() + "\\Old Item.lnk", "stale link"));
 
     // Files for the optional, newer-only list in the install folder's
     // subfolders, some with a copy already at the destination.
@@ -169,6 +193,7 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ExpectFilesInPlace(topLevelFiles);
     ExpectUninstallEntry();
     ExpectProfileItems();
+    ExpectGroupAndShortcuts();
     EXPECT_EQ(ReadIniString(profile, "Tessarine", "Colour"), "blue") << "other keys stay";
 
     for (const OptionalFile& f : files) {
