@@ -13,6 +13,7 @@
 
 #include "product_info.h"
 #include "uninstall_plan.h"
+#include "uninstall_programs_win.h"
 #include "uninstall_removal_win.h"
 #include "uninstall_summary.h"
 #include "uninstaller_resource.h"
@@ -40,7 +41,8 @@ bool ConfirmRemoval(const UninstallPlan& plan) {
         "Its installation in " +
         plan.installPath +
         " will be removed: the program's files and folders, its shortcuts and program group, "
-        "its settings and its uninstall entry. Files of your own are kept.";
+        "its settings and its uninstall entry. Files of your own are kept. Programs "
+        "of " PRODUCT_NAME " that are still running are closed first.";
     return MessageBoxA(nullptr, text.c_str(), kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -88,6 +90,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     if (!ConfirmRemoval(plan)) return kNothingRemoved;
 
+    CloseProductPrograms(plan.installPath);
     const std::vector<RemovalOutcome> outcomes = CarryOutPlan(plan, context);
     const Summary summary = {UninstallHeadline(PRODUCT_NAME, outcomes),
                              UninstallSummaryText(outcomes)};

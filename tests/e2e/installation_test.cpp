@@ -6,6 +6,7 @@
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
+#include "started_programs.h"
 #include "stand_ins.h"
 
 namespace {
@@ -60,6 +61,11 @@ TEST_F(Installation, DefaultInstallationLeavesEverythingInPlace) {
     // The subscription box was left unticked: the switch is not written.
     EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"), "");
     EXPECT_EQ(IsProgramRunning("showcard.exe"), kOffersBuilt) << "the ad viewer";
+    // The ad viewer is the only program the installation started.
+    StartRecord viewer;
+    ASSERT_TRUE(WaitForStart(startRecord_, 0, viewer)) << "the ad viewer never started";
+    EXPECT_TRUE(SamePath(viewer.program, folders_.install + "showcard.exe")) << viewer.program;
+    EXPECT_EQ(ReadStartRecords(startRecord_).size(), 1u) << "programs started";
 }
 
 TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
@@ -70,6 +76,7 @@ TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
     ExpectCompleteLog(true, true);
     EXPECT_FALSE(IsProgramRunning("showcard.exe")) << "the ad viewer started on a CD install";
+    EXPECT_TRUE(ReadStartRecords(startRecord_).empty()) << "a program started on a CD install";
     if (kOffersBuilt) {
         EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"),
                   "1");
@@ -106,6 +113,10 @@ TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
 TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
     CloseInstaller(run_);
+    // The ad viewer of the first run is still showing, and a running program's
+    // file cannot be replaced: it gives way when the installer starts again.
+    const std::vector<StartedProgram> viewers = ProgramsStartedBy(installers_.back());
+    ASSERT_EQ(viewers.size(), 1u) << "the first run started one ad viewer";
 
     // What the first installation and the product's use left behind.
     const std::string record = folders_.install + "INSTALLD.TXT";
@@ -162,6 +173,12 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     }
 
     ASSERT_NO_FATAL_FAILURE(Launch());
+    HANDLE viewer = OpenProcess(SYNCHRONIZE, FALSE, viewers[0].process);
+    if (viewer != nullptr) {
+        EXPECT_EQ(WaitForSingleObject(viewer, kDefaultWaitMs), WAIT_OBJECT_0)
+            << "the first run's ad viewer is still open";
+        CloseHandle(viewer);
+    }
     std::string shown = folders_.install;
     shown.pop_back();
     EXPECT_EQ(GetControlText(run_, IDC_INSTALL_PATH), shown) << "the stored path is proposed";

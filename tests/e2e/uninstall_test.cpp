@@ -259,9 +259,12 @@ TEST_F(Uninstall, DefaultInstallationGoesAndTheUsersFileStaysWithItsFolder) {
     const std::string groupNotes = GroupFolder() + "Group notes.txt";
     ASSERT_TRUE(WriteFileBytes(groupNotes, "mine too"));
 
+    // The card viewer that the installer started at its end still shows.
+    EXPECT_EQ(IsProgramRunning("showcard.exe"), kOffersBuilt);
     const std::string commandLine = UninstallString();
     UninstallerRun run;
     ASSERT_NO_FATAL_FAILURE(RunUninstall(commandLine, run));
+    EXPECT_FALSE(IsProgramRunning("showcard.exe"));
     EXPECT_EQ(run.exitCode, 1u) << "something was left";
     EXPECT_NE(run.headline.find("except"), std::string::npos) << run.headline;
     // The summary says what stayed and why.
@@ -433,7 +436,7 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     HANDLE open = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               0, nullptr);
     ASSERT_NE(open, INVALID_HANDLE_VALUE);
-    // And a program of the product that is still running.
+    // And a program of the product that is still running: it is asked to close.
     const std::string running = folders_.install + "clickme.exe";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -445,17 +448,16 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     UninstallerRun run;
     RunUninstall(UninstallString(), run);
     CloseHandle(open);
+    EXPECT_EQ(WaitForSingleObject(program.hProcess, 0), WAIT_OBJECT_0) << "still running";
     TerminateProcess(program.hProcess, 0);
-    WaitForSingleObject(program.hProcess, kDefaultWaitMs);
     CloseHandle(program.hProcess);
     CloseHandle(program.hThread);
     EXPECT_EQ(run.exitCode, 1u);
     // The file in use goes at the next start, the read-only one stays.
-    for (const std::string& named : {"Removed when Windows next starts (3):\r\n    " + held +
-                                         " - it is in use by a program\r\n    " + running +
-                                         " - it is in use by a program, or access to it is denied",
-                                     readOnly + " - it is read-only",
-                                     folders_.install + " - the folder still holds readme.txt"}) {
+    for (const std::string& named :
+         {"Removed when Windows next starts (2):\r\n    " + held + " - it is in use by a program",
+          running + "\r\n", readOnly + " - it is read-only",
+          folders_.install + " - the folder still holds readme.txt"}) {
         EXPECT_NE(run.summary.find(named), std::string::npos) << named << "\n" << run.summary;
     }
     for (const auto& t : tampered) {
@@ -466,11 +468,10 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     }
     EXPECT_TRUE(FileExists(victim));
     EXPECT_TRUE(FolderExists("C:\\windows"));
-    EXPECT_EQ(FilesIn(folders_.install),
-              (std::vector<std::string>{"clickme.exe", "readme.txt", "tsr.exe"}));
+    EXPECT_EQ(FilesIn(folders_.install), (std::vector<std::string>{"readme.txt", "tsr.exe"}));
     EXPECT_FALSE(FileExists(record));
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
-    EXPECT_EQ(PendingRemovals(), (PathSet{Lower(running), Lower(held), Uninstaller()}));
+    EXPECT_EQ(PendingRemovals(), (PathSet{Lower(held), Uninstaller()}));
 }
 
 } // namespace
