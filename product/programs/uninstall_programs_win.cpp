@@ -25,19 +25,32 @@ std::string ProgramOf(DWORD process) {
 }
 
 struct ProductWindows {
-    std::string installFolder; // normalised
-    std::vector<DWORD> processes;
+    std::string installFolder;         // normalised
+    std::vector<DWORD> processes;      // of the product, asked to close
+    std::vector<DWORD> otherProcesses; // looked at already
 };
+
+bool IsAmong(DWORD process, const std::vector<DWORD>& processes) {
+    for (DWORD p : processes)
+        if (p == process) return true;
+    return false;
+}
 
 BOOL CALLBACK CloseProductWindow(HWND window, LPARAM param) {
     ProductWindows& found = *reinterpret_cast<ProductWindows*>(param);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
-    const std::string program = NormalisePath(ProgramOf(process));
-    if (!IsInsideFolder(program, found.installFolder)) return TRUE;
+    if (process == GetCurrentProcessId() || !IsWindowVisible(window) ||
+        IsAmong(process, found.otherProcesses))
+        return TRUE;
+    if (!IsAmong(process, found.processes)) {
+        if (!IsInsideFolder(NormalisePath(ProgramOf(process)), found.installFolder)) {
+            found.otherProcesses.push_back(process);
+            return TRUE;
+        }
+        found.processes.push_back(process);
+    }
     PostMessageA(window, WM_CLOSE, 0, 0);
-    found.processes.push_back(process);
     return TRUE;
 }
 
