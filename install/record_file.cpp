@@ -73,7 +73,11 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && written;
+    if (fclose(file) == 0 && written) return true;
+    // A cut-off file would pass for a whole log or record (on a full disk it
+    // is even empty): what cannot be written whole is not left at all.
+    remove(path.c_str());
+    return false;
 }
 
 bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry) {

@@ -19,7 +19,8 @@ std::string RecordHeaderText(const std::string& timeStamp, const std::string& pr
 // Line feeds inside a line become CR LF as well.
 std::string InstallLogText(const std::string& productName, const std::vector<std::string>& lines);
 
-// Replaces any file at path with bytes. False when it cannot be written whole.
+// Replaces any file at path with bytes. False when it cannot be written whole;
+// the file is then removed, an earlier one included.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Appends a live entry and an empty line to an existing record; a missing

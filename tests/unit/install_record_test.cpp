@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -111,6 +114,27 @@ TEST_F(InstallRecordFile, RelocationCancelsTheFirstLiveEntryInPlace) {
         EXPECT_TRUE(RecordRelocation(path, row.source, "C:\\D\\b.htm")) << row.name;
         EXPECT_EQ(Bytes(), row.after) << row.name;
     }
+}
+
+TEST_F(InstallRecordFile, WhatCannotBeWrittenWholeIsNotLeftAtAll) {
+    // A file-size limit makes every write past it fail, as a full disk does:
+    // the earlier file is gone and no empty or cut-off one takes its place.
+    ASSERT_TRUE(WriteWholeFile(path, kHeader));
+    const std::string log = "Installation log for Tessarine\r\n\r\n" + std::string(100000, 'x');
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    for (rlim_t limit : {rlim_t(0), rlim_t(16), rlim_t(4096)}) {
+        SCOPED_TRACE(limit);
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = WriteWholeFile(path, log);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_FALSE(written);
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << "a file of " << Bytes().size() << " bytes";
+    }
+    signal(SIGXFSZ, previous);
 }
 
 TEST_F(InstallRecordFile, LinesLongerThanAnyPathBufferAreComparedWhole) {
