@@ -72,7 +72,9 @@ std::string InstallLogText(const std::string& productName, const std::vector<std
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    // Flushed first: some C runtimes' fclose does not report a failed flush.
+    const bool written =
+        fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && fflush(file) == 0;
     if (fclose(file) == 0 && written) return true;
     // A cut-off file would pass for a whole log or record (on a full disk it
     // is even empty): what cannot be written whole is not left at all.
@@ -85,8 +87,8 @@ bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry
     FILE* file = fopen(recordPath.c_str(), "r+b");
     if (file == nullptr) return false;
     const std::string line = kLiveFlag + entry + kLineEnd + kLineEnd;
-    bool written =
-        fseek(file, 0, SEEK_END) == 0 && fwrite(line.data(), 1, line.size(), file) == line.size();
+    bool written = fseek(file, 0, SEEK_END) == 0 &&
+                   fwrite(line.data(), 1, line.size(), file) == line.size() && fflush(file) == 0;
     return fclose(file) == 0 && written;
 }
 
@@ -104,7 +106,7 @@ bool RecordRelocation(const std::string& recordPath, const std::string& source,
     if (ok) {
         const std::string line = kLiveFlag + destination + kLineEnd;
         ok = fseek(file, 0, SEEK_END) == 0 &&
-             fwrite(line.data(), 1, line.size(), file) == line.size();
+             fwrite(line.data(), 1, line.size(), file) == line.size() && fflush(file) == 0;
     }
     return fclose(file) == 0 && ok;
 }

@@ -37,6 +37,17 @@ const char kFilesNotMovedText[] =
     "have a sufficient permission level to do so. Please contact your system administrator to "
     "resolve this and run this installer again.";
 
+const char kNoTempFileText[] =
+    "There has been an internal error: there is insuffcient space on your primary hard drive or "
+    "temporary partition. Please perform a Windows Disk Cleanup operation and run this installer "
+    "again.";
+const char kExtractionFailedText[] =
+    "There has been an internal error: one or more files could not be installed.\n\nThis is "
+    "usually caused by an earlier version of the software you're trying to install which is "
+    "already running, security applications running on your system preventing the installation "
+    "or insufficient space on your destination drive.\n\nPlease check these issues and run this "
+    "installer again.";
+
 std::string DamagedPayloadText() {
     return "There has been an internal error: this archive in installer has been damaged or "
            "tampered with. Please download a new copy of the installer from " +

@@ -62,4 +62,6 @@ std::vector<ExpectedLine> LogLinesOf(const std::string& text);
 
 extern const char kFolderNotCreatedText[];
 extern const char kFilesNotMovedText[];
+extern const char kNoTempFileText[];
+extern const char kExtractionFailedText[];
 std::string DamagedPayloadText();

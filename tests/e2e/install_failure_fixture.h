@@ -1,0 +1,73 @@
+// The fixture of the scenarios in which the installation gives up: the walk
+// into the installation until the installer ends, and what is due by then.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "installation_fixture.h"
+#include "stand_ins.h"
+
+class InstallFailure : public InstallationScenario {
+  protected:
+    // Runs into the installation and waits for the installer to give up.
+    void InstallUntilItEnds(const std::string& exePath = "") {
+        ASSERT_NO_FATAL_FAILURE(StartInstallation("", exePath));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnded(kInstallWaitMs));
+    }
+    std::vector<std::string> StartupAnd(const std::string& failure) const {
+        std::vector<std::string> messages = ExpectedStartupMessages();
+        messages.push_back(failure);
+        return messages;
+    }
+    // The record's header and the three files the sequence names first.
+    std::vector<ExpectedLine> RecordStart() const {
+        std::vector<ExpectedLine> head = ExpectedRecordHead({}, folders_);
+        head.resize(12);
+        return head;
+    }
+    // A text file holding exactly these lines.
+    void ExpectFileLines(const std::string& path, const std::vector<ExpectedLine>& lines) const {
+        const std::vector<std::string> actual = ReadLinesOf(path);
+        EXPECT_TRUE(LinesMatch(actual, 0, lines)) << path;
+        EXPECT_EQ(actual.size(), lines.size()) << path;
+    }
+    // What a failure before the first member leaves: the log's header lines
+    // and the failure, the record's start and the uninstall entry, nothing
+    // unpacked and no temporary file (none matches the pattern).
+    void ExpectNothingUnpacked(const std::string& failure, const std::string& tempFiles) const {
+        std::vector<ExpectedLine> log = ExpectedLogHead({}, folders_);
+        log.push_back({failure});
+        ExpectFileLines(folders_.install + "InstallLog.txt", log);
+        ExpectFileLines(folders_.install + "INSTALLD.TXT", RecordStart());
+        ExpectUninstallEntry();
+        EXPECT_EQ(FilesIn(folders_.install),
+                  (std::vector<std::string>{"INSTALLD.TXT", "InstallLog.txt"}));
+        EXPECT_TRUE(FilesMatching(tempFiles).empty()) << "a temporary file was left";
+    }
+    // The four lines the sequence adds first, as the progress list holds them.
+    std::vector<ExpectedLine> ProgressHead() const {
+        std::vector<ExpectedLine> head = ExpectedLogHead({}, folders_);
+        head.erase(head.begin(), head.begin() + 2);
+        return head;
+    }
+    // Installs into another folder: the profile names it, so the wizard
+    // proposes it as it would after an earlier installation there.
+    void InstallInto(const std::string& folder) {
+        ASSERT_TRUE(MakeFolders(folders_.config));
+        std::string stored = folder;
+        ASSERT_TRUE(WritePrivateProfileStringA("Tessarine", "ApplicationPath", stored.c_str(),
+                                               (folders_.config + "vorntsr.ini").c_str()));
+        folders_.install = folder;
+        placed_ = PlaceMembers(members_, folders_);
+    }
+    // Keeps the progress list as it is when the message box with this text
+    // shows: where the log cannot be written, that is all there is to read.
+    void KeepProgressListAt(const std::string& text) {
+        run_.onMessageBox = [this, text](const std::string& shown) {
+            if (shown == text) ReadProgressList(run_, listAtMessage_);
+        };
+    }
+
+    std::vector<std::string> listAtMessage_;
+};
