@@ -5,56 +5,10 @@
 // nothing already made is lost or corrupted.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "install_failure_fixture.h"
 #include "stand_ins.h"
 
 namespace {
-
-std::string EnvironmentText(const char* name) {
-    char value[1024] = "";
-    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
-    return length > 0 && length < sizeof value ? value : "";
-}
-
-// Fault scenarios on volumes of their own, which the runner mounts: S: of
-// 2 MiB, less than the payload, and R: read-only with an empty folder
-// Tessarine.
-class VolumeFault : public InstallFailure {
-  protected:
-    void SetUp() override {
-        const std::string unavailable = EnvironmentText("TESSARINE_VOLUMES_UNAVAILABLE");
-        if (!unavailable.empty()) GTEST_SKIP() << "no test volumes: " << unavailable;
-        ASSERT_TRUE(FolderExists("S:\\") && FolderExists("R:\\Tessarine"))
-            << "the runner made no volumes (is TESSARINE_E2E_VOLUMES set?)";
-        InstallFailure::SetUp();
-    }
-    void TearDown() override {
-        InstallFailure::TearDown();
-        for (const char* name : {"TEMP", "TMP"})
-            if (!savedTemp_[name].empty()) SetEnvironmentVariableA(name, savedTemp_[name].c_str());
-    }
-    // The installer, started from here, takes its temporary folder from us.
-    void UseTempFolder(const std::string& folder) {
-        for (const char* name : {"TEMP", "TMP"}) {
-            savedTemp_[name] = EnvironmentText(name);
-            SetEnvironmentVariableA(name, folder.c_str());
-        }
-    }
-
-    std::map<std::string, std::string> savedTemp_;
-};
-
-// Every member's file in the install folder root with its whole bytes.
-void ExpectWholeMembers(const std::string& folder, const std::vector<PayloadMember>& members) {
-    for (const PayloadMember& m : members) {
-        std::string bytes;
-        EXPECT_TRUE(ReadFileBytes(folder + m.name, bytes)) << "missing: " << m.name;
-        EXPECT_EQ(bytes.size(), m.size) << m.name;
-        EXPECT_EQ(Crc32Of(bytes), m.crc) << m.name;
-    }
-}
 
 TEST_F(VolumeFault, TempFolderWithoutRoomForThePayload) {
     UseTempFolder("S:\\");
