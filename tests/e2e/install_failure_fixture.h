@@ -52,16 +52,6 @@ class InstallFailure : public InstallationScenario {
         head.erase(head.begin(), head.begin() + 2);
         return head;
     }
-    // Installs into another folder: the profile names it, so the wizard
-    // proposes it as it would after an earlier installation there.
-    void InstallInto(const std::string& folder) {
-        ASSERT_TRUE(MakeFolders(folders_.config));
-        std::string stored = folder;
-        ASSERT_TRUE(WritePrivateProfileStringA("Tessarine", "ApplicationPath", stored.c_str(),
-                                               (folders_.config + "vorntsr.ini").c_str()));
-        folders_.install = folder;
-        placed_ = PlaceMembers(members_, folders_);
-    }
     // Keeps the progress list as it is when the message box with this text
     // shows: where the log cannot be written, that is all there is to read.
     void KeepProgressListAt(const std::string& text) {

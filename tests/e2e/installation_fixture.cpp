@@ -159,6 +159,14 @@ void InstallationScenario::InstallByDefault(const std::string& arguments) {
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
 }
 
+void InstallationScenario::InstallInto(const std::string& folder) {
+    ASSERT_TRUE(MakeFolders(folders_.config));
+    ASSERT_TRUE(WritePrivateProfileStringA("Tessarine", "ApplicationPath", folder.c_str(),
+                                           (folders_.config + "vorntsr.ini").c_str()));
+    folders_.install = folder;
+    placed_ = PlaceMembers(members_, folders_);
+}
+
 std::vector<ExpectedLine> InstallationScenario::ExpectedSequenceTail() const {
     return {
         {kProgramGroupBuilt ? "The program group has been created."

@@ -24,6 +24,9 @@ class InstallationScenario : public InstallerScenario {
     // Close on the finish page; returns when the installer has ended.
     void CloseOnFinishPage();
     void InstallByDefault(const std::string& arguments = "");
+    // Installs into another folder (ending in a backslash): the profile names
+    // it, so the wizard proposes it as after an earlier installation there.
+    void InstallInto(const std::string& folder);
 
     // Status lines after the unpacking, up to the closing time stamp.
     std::vector<ExpectedLine> ExpectedSequenceTail() const;
