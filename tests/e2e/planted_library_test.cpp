@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/resource_ids.h"
+#include "robot_chooser.h"
 #include "scenario_support.h"
 
 namespace {
@@ -82,14 +83,22 @@ TEST_F(PlantedLibrary, BesideTheInstallerIsNotLoaded) {
                                           "program that does not guard against it";
     ASSERT_TRUE(DeleteFileA((kDownloads + std::string("uxtheme.dll.loaded")).c_str()));
 
-    // The installer's windows, pages and folder page, then Quit.
+    // The installer's windows and pages, then the folder chooser, which
+    // loads the common controls when it first opens; then Quit.
     ASSERT_NO_FATAL_FAILURE(Launch("", Installer()));
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kInformationPage]));
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kInstallFolderPage]));
-    ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
-    ASSERT_NO_FATAL_FAILURE(ExpectEnded());
+    ASSERT_NO_FATAL_FAILURE(Click(IDC_BROWSE));
+    HWND chooser = nullptr;
+    const bool opened = WaitForInstallerDialog(run_, kFolderChooserCaption, chooser);
     for (const char* name : kPlantedNames)
         EXPECT_FALSE(Loaded(name)) << "the installer loaded the planted " << name;
+    ASSERT_TRUE(opened) << run_.error;
+    EXPECT_TRUE(InstallerHasLoaded(run_, "comctl32.dll")) << "the chooser did not load them";
+    ASSERT_TRUE(ClickDialogButton(run_, chooser, IDCANCEL)) << run_.error;
+    ASSERT_TRUE(WaitForDialogClosed(run_, chooser)) << run_.error;
+    ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnded());
 }
 
 } // namespace
