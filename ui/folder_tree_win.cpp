@@ -81,7 +81,7 @@ void CollectDriveLetters(HWND parent, char* letters) {
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDriveListId)),
                                 g_instance, nullptr);
     if (list == nullptr) return;
-    // Drives only: with files wanted too, an empty file specification fails
+    // Drives only: with files wanted too, an empty file pattern fails
     // the whole listing on some systems, and the tree would stay empty.
     SendMessageA(list, LB_DIR, DDL_DRIVES | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>(""));
     const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
