@@ -1,5 +1,6 @@
-// The fixture of the scenarios in which the installation gives up: the walk
-// into the installation until the installer ends, and what is due by then.
+// The fixtures of the scenarios in which the installation gives up: the walk
+// into the installation until the installer ends, what is due by then, and
+// the volumes of the fault scenarios.
 #pragma once
 
 #include <map>
@@ -94,8 +95,9 @@ class VolumeFault : public InstallFailure {
     }
     void TearDown() override {
         InstallFailure::TearDown();
-        for (const char* name : {"TEMP", "TMP"})
-            if (!savedTemp_[name].empty()) SetEnvironmentVariableA(name, savedTemp_[name].c_str());
+        for (const auto& saved : savedTemp_)
+            SetEnvironmentVariableA(saved.first.c_str(),
+                                    saved.second.empty() ? nullptr : saved.second.c_str());
     }
     // The installer, started from here, takes its temporary folder from us.
     void UseTempFolder(const std::string& folder) {
