@@ -1,7 +1,7 @@
 // Faults of the machine during an installation: a temporary folder without
 // room, an install volume that fills up, a read-only install folder, a file
-// that another program holds open. Each is told to the user, the progress
-// lines say what happened, the log and the record are whole or absent, and
+// that another program holds open, an install path too long for its files. Each is told to the
+// user, the progress lines say what happened, the log and the record are whole or absent, and
 // nothing already made is lost or corrupted.
 #include <gtest/gtest.h>
 
@@ -119,6 +119,32 @@ TEST_F(InstallFailure, PayloadFileHeldOpenByAnotherProgram) {
     EXPECT_TRUE(ReadFileBytes(held, bytes));
     EXPECT_EQ(bytes, "the earlier readme") << "the held file was changed";
     ExpectWholeMembers(folders_.install, unpacked);
+}
+
+TEST_F(InstallFailure, InstallPathBeyondTheLengthLimit) {
+    // A folder so long that the paths of its files pass the limit: the
+    // installation ends with its message, the log says so, and the files
+    // already unpacked or moved stay whole.
+    ASSERT_NO_FATAL_FAILURE(InstallInto(InstallFolderOfLength(255)));
+    ASSERT_NO_FATAL_FAILURE(InstallUntilItEnds());
+    ASSERT_EQ(run_.messages.size(), ExpectedStartupMessages().size() + 1);
+    const std::string failure = run_.messages.back();
+    EXPECT_TRUE(failure == kFilesNotMovedText || failure == kExtractionFailedText) << failure;
+    std::string log;
+    ASSERT_TRUE(ReadFileBytes(folders_.install + "InstallLog.txt", log));
+    std::string lastLines = failure;
+    for (size_t at = lastLines.find('\n'); at != std::string::npos;
+         at = lastLines.find('\n', at + 2))
+        lastLines.replace(at, 1, "\r\n");
+    EXPECT_EQ(log.substr(log.size() - lastLines.size() - 2), lastLines + "\r\n");
+    for (const PlacedMember& p : placed_) {
+        std::string bytes;
+        if (ReadFileBytes(p.finalPath, bytes) ||
+            ReadFileBytes(folders_.install + p.member.name, bytes)) {
+            EXPECT_EQ(Crc32Of(bytes), p.member.crc) << p.member.name;
+        }
+    }
+    ExpectUninstallEntry();
 }
 
 } // namespace

@@ -167,6 +167,19 @@ void InstallationScenario::InstallInto(const std::string& folder) {
     placed_ = PlaceMembers(members_, folders_);
 }
 
+size_t InstallationScenario::LongestPathInTheInstallFolder() const {
+    size_t longest = 0;
+    for (const PlacedMember& p : PlaceMembers(members_, {"X\\", folders_.config, folders_.windows}))
+        if (p.finalPath.compare(0, 2, "X\\") == 0)
+            longest = std::max(longest, p.finalPath.size() - 2);
+    return longest;
+}
+
+std::string InstallFolderOfLength(size_t length) {
+    const std::string start = "C:\\Long\\", end = "\\Tessarine\\";
+    return start + std::string(length - start.size() - end.size(), 'x') + end;
+}
+
 std::vector<ExpectedLine> InstallationScenario::ExpectedSequenceTail() const {
     return {
         {kProgramGroupBuilt ? "The program group has been created."

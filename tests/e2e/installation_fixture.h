@@ -27,6 +27,9 @@ class InstallationScenario : public InstallerScenario {
     // Installs into another folder (ending in a backslash): the profile names
     // it, so the wizard proposes it as after an earlier installation there.
     void InstallInto(const std::string& folder);
+    // Characters of the longest path the installation makes in its folder,
+    // counted from the folder's end.
+    size_t LongestPathInTheInstallFolder() const;
 
     // Status lines after the unpacking, up to the closing time stamp.
     std::vector<ExpectedLine> ExpectedSequenceTail() const;
@@ -57,6 +60,10 @@ class InstallationScenario : public InstallerScenario {
     std::vector<PlacedMember> placed_;
     time_t started_ = 0;
 };
+
+// An install folder on C: of exactly this many characters, the final
+// backslash included.
+std::string InstallFolderOfLength(size_t length);
 
 std::string UninstallKey();
 // Text whose paragraphs are joined by two line feeds, as the log shows it:

@@ -287,14 +287,7 @@ TEST_F(Installation, InstallPathWithBlanksAndLettersAbove127) {
 TEST_F(Installation, InstallPathAtTheLengthLimit) {
     // The longest path the installation makes in its folder (a picture moved
     // into html\) takes every one of the 259 characters a path may have.
-    size_t longest = 0;
-    for (const PlacedMember& p : PlaceMembers(members_, {"X\\", folders_.config, folders_.windows}))
-        if (p.finalPath.compare(0, 2, "X\\") == 0)
-            longest = std::max(longest, p.finalPath.size() - 2);
-    std::string folder = "C:\\Long\\";
-    const size_t padding = 259 - longest - folder.size() - std::string("\\Tessarine\\").size();
-    folder += std::string(padding, 'x') + "\\Tessarine\\";
-    InstallInto(folder);
+    InstallInto(InstallFolderOfLength(259 - LongestPathInTheInstallFolder()));
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
     ExpectCompleteInstallation();
 }
