@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include "config/path_macros.h"
 #include "install/path_text.h"
 
 namespace {
@@ -78,6 +79,13 @@ long FindLiveEntry(const std::string& bytes, const std::string& path) {
     return -1;
 }
 
+bool AppendToRecord(const std::string& recordPath, const std::string& text) {
+    FILE* file = OpenRecord(recordPath);
+    if (file == nullptr) return false;
+    const bool written = AppendWhole(file, text);
+    return fclose(file) == 0 && written;
+}
+
 } // namespace
 
 std::string RecordHeaderText(const std::string& timeStamp, const std::string& profileFile,
@@ -116,10 +124,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry) {
-    FILE* file = OpenRecord(recordPath);
-    if (file == nullptr) return false;
-    const bool written = AppendWhole(file, kLiveFlag + entry + kLineEnd + kLineEnd);
-    return fclose(file) == 0 && written;
+    return AppendToRecord(recordPath, kLiveFlag + entry + kLineEnd + kLineEnd);
+}
+
+bool AppendRecordLinesTo(const std::string& recordPath, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += kLiveFlag + line + kLineEnd;
+    return AppendToRecord(recordPath, text);
 }
 
 bool RecordRelocation(const std::string& recordPath, const std::string& source,
