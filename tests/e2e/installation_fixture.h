@@ -7,6 +7,7 @@
 
 #include "expected_install.h"
 #include "scenario_support.h"
+#include "start_records.h"
 
 class InstallationScenario : public InstallerScenario {
   protected:
@@ -24,11 +25,18 @@ class InstallationScenario : public InstallerScenario {
     // Close on the finish page; returns when the installer has ended.
     void CloseOnFinishPage();
     void InstallByDefault(const std::string& arguments = "");
+    // Installs into another folder (ending in a backslash): the profile names
+    // it, so the wizard proposes it as after an earlier installation there.
+    void InstallInto(const std::string& folder);
+    // Characters of the longest path the installation makes in its folder,
+    // counted from the folder's end.
+    size_t LongestPathInTheInstallFolder() const;
 
     // Status lines after the unpacking, up to the closing time stamp.
     std::vector<ExpectedLine> ExpectedSequenceTail() const;
     // Status lines of the final options after Close.
-    std::vector<ExpectedLine> ExpectedFinalOptions(bool cdRom, bool dontAskAgain) const;
+    std::vector<ExpectedLine> ExpectedFinalOptions(bool cdRom, bool dontAskAgain,
+                                                   bool whatsNewDisplayed = false) const;
     // Message boxes of a complete installation, after the start's.
     std::vector<std::string> ExpectedCloseMessages() const;
 
@@ -45,6 +53,12 @@ class InstallationScenario : public InstallerScenario {
     // in the folders the installation fills (besides moreTopLevel files).
     void ExpectFilesInPlace(const std::vector<std::string>& moreTopLevel = {}) const;
     void ExpectUninstallEntry() const;
+    // The program group with its items, and the two links as the options
+    // page asked for them: present and reading back, or absent.
+    void ExpectGroupAndShortcuts() const;
+    std::string DesktopLinkPath() const;
+    std::string StartMenuLinkPath() const;
+    std::string GroupFolder() const;
     void ExpectProfileItems() const;
 
     std::vector<std::string> ReadLinesOf(const std::string& path) const;
@@ -53,7 +67,15 @@ class InstallationScenario : public InstallerScenario {
     std::vector<PayloadMember> members_;
     std::vector<PlacedMember> placed_;
     time_t started_ = 0;
+    std::string startRecord_; // where the started programs note their starts
+    // Set before StartInstallation: the options page's two shortcut boxes
+    // are left ticked, or unticked on the way.
+    bool shortcutsTicked_ = true;
 };
+
+// An install folder on C: of exactly this many characters, the final
+// backslash included.
+std::string InstallFolderOfLength(size_t length);
 
 std::string UninstallKey();
 // Text whose paragraphs are joined by two line feeds, as the log shows it:
@@ -62,4 +84,6 @@ std::vector<ExpectedLine> LogLinesOf(const std::string& text);
 
 extern const char kFolderNotCreatedText[];
 extern const char kFilesNotMovedText[];
+extern const char kNoTempFileText[];
+extern const char kExtractionFailedText[];
 std::string DamagedPayloadText();

@@ -6,6 +6,7 @@
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
+#include "started_programs.h"
 #include "stand_ins.h"
 
 namespace {
@@ -30,6 +31,14 @@ class Installation : public InstallationScenario {
                    ExpectedFinalOptions(cdRom, dontAskAgain));
         EXPECT_TRUE(LinesMatch(log, 0, expected));
         EXPECT_EQ(log.size(), expected.size()) << "lines in the log";
+    }
+    // What a complete default installation leaves, wherever it went.
+    void ExpectCompleteInstallation() {
+        ExpectCompleteLog(false, false);
+        ExpectCompleteRecord(ReadLinesOf(folders_.install + "INSTALLD.TXT"));
+        ExpectFilesInPlace();
+        ExpectUninstallEntry();
+        ExpectProfileItems();
     }
     std::string UpdateListProfile() const { return folders_.windows + "BrightmossUpdateList.INI"; }
 };
@@ -56,9 +65,15 @@ TEST_F(Installation, DefaultInstallationLeavesEverythingInPlace) {
     ExpectFilesInPlace();
     ExpectUninstallEntry();
     ExpectProfileItems();
+    ExpectGroupAndShortcuts();
     // The subscription box was left unticked: the switch is not written.
     EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"), "");
     EXPECT_EQ(IsProgramRunning("showcard.exe"), kOffersBuilt) << "the ad viewer";
+    // The ad viewer is the only program the installation started.
+    StartRecord viewer;
+    ASSERT_TRUE(WaitForStart(startRecord_, 0, viewer)) << "the ad viewer never started";
+    EXPECT_TRUE(SamePath(viewer.program, folders_.install + "showcard.exe")) << viewer.program;
+    EXPECT_EQ(ReadStartRecords(startRecord_).size(), 1u) << "programs started";
 }
 
 TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
@@ -69,10 +84,30 @@ TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
     ExpectCompleteLog(true, true);
     EXPECT_FALSE(IsProgramRunning("showcard.exe")) << "the ad viewer started on a CD install";
+    EXPECT_TRUE(ReadStartRecords(startRecord_).empty()) << "a program started on a CD install";
     if (kOffersBuilt) {
         EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"),
                   "1");
     }
+}
+
+TEST_F(Installation, UntickedShortcutBoxesLeaveNoLinks) {
+    shortcutsTicked_ = false;
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteLog(false, false);
+    ExpectCompleteRecord(ReadLinesOf(folders_.install + "INSTALLD.TXT"));
+    ExpectGroupAndShortcuts();
+}
+
+TEST_F(Installation, WithoutARecordTheGroupAndShortcutsAreStillMade) {
+    // A folder in the record's place: the record cannot be made.
+    const std::string record = folders_.install + "INSTALLD.TXT";
+    ASSERT_TRUE(MakeFolders(record));
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteLog(false, false); // every step reported as done
+    ExpectGroupAndShortcuts();
+    EXPECT_TRUE(FolderExists(record)) << "nothing may take the record's place";
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
 }
 
 TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
@@ -86,6 +121,10 @@ TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
 TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
     CloseInstaller(run_);
+    // The ad viewer of the first run is still showing, and a running program's
+    // file cannot be replaced: it gives way when the installer starts again.
+    const std::vector<StartedProgram> viewers = ProgramsStartedBy(installers_.back());
+    ASSERT_EQ(viewers.size(), 1u) << "the first run started one ad viewer";
 
     // What the first installation and the product's use left behind.
     const std::string record = folders_.install + "INSTALLD.TXT";
@@ -100,6 +139,10 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     RegCloseKey(key);
     const std::string profile = folders_.config + "vorntsr.ini";
     ASSERT_TRUE(WritePrivateProfileStringA("Tessarine", "Colour", "blue", profile.c_str()));
+    // Links spoilt and an item the group no longer has: the group is made anew.
+    for (const std::string& link : {DesktopLinkPath(), StartMenuLinkPath()})
+        ASSERT_TRUE(WriteFileBytes(link, "stale link"));
+    ASSERT_TRUE(WriteFileBytes(GroupFolder() + "\\Old Item.lnk", "stale link"));
 
     // Files for the optional, newer-only list in the install folder's
     // subfolders, some with a copy already at the destination.
@@ -138,6 +181,12 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     }
 
     ASSERT_NO_FATAL_FAILURE(Launch());
+    HANDLE viewer = OpenProcess(SYNCHRONIZE, FALSE, viewers[0].process);
+    if (viewer != nullptr) {
+        EXPECT_EQ(WaitForSingleObject(viewer, kDefaultWaitMs), WAIT_OBJECT_0)
+            << "the first run's ad viewer is still open";
+        CloseHandle(viewer);
+    }
     std::string shown = folders_.install;
     shown.pop_back();
     EXPECT_EQ(GetControlText(run_, IDC_INSTALL_PATH), shown) << "the stored path is proposed";
@@ -152,6 +201,7 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ExpectFilesInPlace(topLevelFiles);
     ExpectUninstallEntry();
     ExpectProfileItems();
+    ExpectGroupAndShortcuts();
     EXPECT_EQ(ReadIniString(profile, "Tessarine", "Colour"), "blue") << "other keys stay";
 
     for (const OptionalFile& f : files) {
@@ -266,6 +316,22 @@ TEST_F(Installation, QuitBeforeInstallingLeavesNoInstallation) {
     // The start prepares the configuration folder, nothing more.
     EXPECT_TRUE(FolderExists(folders_.config + "Tessarine"));
     EXPECT_FALSE(FolderExists(folders_.config + "Tessarine\\toplevel"));
+}
+
+TEST_F(Installation, InstallPathWithBlanksAndLettersAbove127) {
+    // Letters of code page 1252 from both of its upper halves: C4 E9 F1 FF,
+    // and 80 9A 9C, which map to letters far from their own values.
+    InstallInto("C:\\Program Files\\Brightmoss \xC4rger & Co\\T\xE9ss\xF1rine \x80 \x9A\x9C\xFF\\");
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteInstallation();
+}
+
+TEST_F(Installation, InstallPathAtTheLengthLimit) {
+    // The longest path the installation makes in its folder (a picture moved
+    // into html\) takes every one of the 259 characters a path may have.
+    InstallInto(InstallFolderOfLength(259 - LongestPathInTheInstallFolder()));
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteInstallation();
 }
 
 } // namespace

@@ -17,6 +17,8 @@ std::string PayloadZipPath();    // TESSARINE_PAYLOAD_ZIP
 std::string AgreementTextPath(); // TESSARINE_AGREEMENT_TEXT
 std::string HomePageAddress();   // TESSARINE_HOME_PAGE
 std::string UnixToWindowsPath(const std::string& unixPath);
+// Any other Unix path the runner hands over in an environment variable.
+std::string RunnerPath(const char* variable);
 
 // The machine's folders, each ending in a backslash.
 std::string ProgramFilesFolder();
@@ -69,8 +71,13 @@ class InstallerScenario : public ::testing::Test {
     // Next (or Previous) until the page with the given controls shows.
     void NextTo(const std::vector<int>& pageControls);
     void ExpectEnded(DWORD timeoutMs = kDefaultWaitMs);
+    // Ends what the installers of this scenario started (the ad viewer, say).
+    void EndStartedPrograms();
 
     InstallerRun run_;
+    // Every installer this scenario started: what they started ends with the
+    // scenario.
+    std::vector<DWORD> installers_;
 };
 
 // Page controls of each page, by page index.

@@ -10,14 +10,14 @@
 // test always shows it).
 constexpr bool kStalenessNoticeBuilt = true;
 // The program group through the Program Manager's DDE commands.
-constexpr bool kProgramGroupBuilt = false;
+constexpr bool kProgramGroupBuilt = true;
 // The desktop and Start-menu shortcuts.
-constexpr bool kShortcutsBuilt = false;
+constexpr bool kShortcutsBuilt = true;
 // Opening the What's New document. Wine has no program for .doc files, so the
 // real step shows its error message and still reports failure.
-constexpr bool kWhatsNewBuilt = false;
+constexpr bool kWhatsNewBuilt = true;
 // The ad viewer and the update-list switch.
-constexpr bool kOffersBuilt = false;
+constexpr bool kOffersBuilt = true;
 
 // The message boxes every start shows before the wizard.
 std::vector<std::string> ExpectedStartupMessages();

@@ -4,15 +4,18 @@
 //
 //   robot walk INSTALLER SHOT_FOLDER [ARGUMENTS...]
 //
-// Prints one line per page and per message box, then where the installation
+// Prints one line per page, per message box and per program that the
+// installer started (shot, then ended), then where the installation
 // went ("INSTALL_FOLDER=..."). Exit status 0 when the installer reached its
 // finish page and ended after Close, 1 otherwise.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "resources/resource_ids.h"
 #include "robot.h"
+#include "started_programs.h"
 
 namespace {
 
@@ -50,12 +53,29 @@ void ReportMessages(InstallerRun& run) {
     }
 }
 
-void Shoot(const std::string& folder, int page, const std::string& suffix = "") {
+// Closes what other programs put over the installer; true when there was any.
+bool ClearView(InstallerRun& run) {
+    const std::vector<std::string> closed = ClearViewOfInstaller(run);
+    for (const std::string& caption : closed)
+        printf("        closed the window \"%s\" of another program\n", caption.c_str());
+    return !closed.empty();
+}
+
+void Shoot(InstallerRun& run, const std::string& folder, int page, const std::string& suffix = "") {
     char name[96];
     snprintf(name, sizeof name, "%02d-%s%s.bmp", page, kPageNames[page].name, suffix.c_str());
-    // Let the page's controls finish painting.
-    Sleep(150);
-    if (SaveScreenshot(folder + "\\" + name))
+    // A message box is shot as it stands, over the page it belongs to. A
+    // page is shot again when a window came up over it meanwhile.
+    const bool clear = suffix.empty();
+    bool saved = false;
+    for (int tries = 0; tries < 3; ++tries) {
+        if (clear) ClearView(run);
+        // Let the page's controls finish painting.
+        Sleep(150);
+        saved = SaveScreenshot(folder + "\\" + name);
+        if (!clear || !ClearView(run)) break;
+    }
+    if (saved)
         printf("page %2d %-15s %s\n", page, kPageNames[page].name, name);
     else
         printf("page %2d %-15s (screenshot failed)\n", page, kPageNames[page].name);
@@ -94,13 +114,51 @@ void Describe(InstallerRun& run) {
     fflush(stdout);
 }
 
+// A program that the installer started, shot once its window shows and then
+// ended: the walk must end by itself, and the ad viewer would stay a while.
+void LookAtAndEnd(const StartedProgram& program, const std::string& folder) {
+    std::string name = program.exeName.substr(0, program.exeName.rfind('.'));
+    const std::string shot = "11-started-" + name + ".bmp";
+    if (WaitForProgramWindow(program.process, kDefaultWaitMs)) {
+        Sleep(300); // let it paint
+        printf("started program %s %s\n", program.exeName.c_str(),
+               SaveScreenshot(folder + "\\" + shot) ? shot.c_str() : "(screenshot failed)");
+    } else {
+        printf("started program %s (no window)\n", program.exeName.c_str());
+    }
+    fflush(stdout);
+    EndProgram(program.process);
+}
+
+// Close runs the final options: their messages are answered, and the
+// programs they start are looked at and ended (a document's program must end
+// before the installer goes on). Returns whether the installer ended.
+bool AwaitEndOfFinalOptions(InstallerRun& run, const std::string& shots) {
+    const DWORD installer = run.process.dwProcessId;
+    std::set<DWORD> seen;
+    auto lookAtNewPrograms = [&] {
+        ReportMessages(run);
+        for (const StartedProgram& program : ProgramsStartedBy(installer))
+            if (seen.insert(program.process).second) LookAtAndEnd(program, shots);
+    };
+    const DWORD start = GetTickCount();
+    bool ended = false;
+    while (!(ended = RobotProcessEnded(run)) && GetTickCount() - start < kInstallWaitMs) {
+        DismissMessageBoxes(run);
+        lookAtNewPrograms();
+        Sleep(20);
+    }
+    lookAtNewPrograms();
+    return ended;
+}
+
 int Walk(const std::string& installer, const std::string& shots, const std::string& arguments) {
     InstallerRun run;
     int page = -1;
     int boxes = 0;
     // A message box is shot over the page it belongs to before it goes.
     run.onMessageBox = [&](const std::string&) {
-        Shoot(shots, page < 0 ? 0 : page, "-message-" + std::to_string(++boxes));
+        Shoot(run, shots, page < 0 ? 0 : page, "-message-" + std::to_string(++boxes));
     };
     if (!StartInstaller(run, installer, arguments) || !WaitForWizard(run)) {
         fprintf(stderr, "robot: %s\n", run.error.c_str());
@@ -133,7 +191,7 @@ int Walk(const std::string& installer, const std::string& shots, const std::stri
             ShootProgress(run, shots);
             continue;
         }
-        Shoot(shots, page);
+        Shoot(run, shots, page);
         Describe(run);
         const int button = page == 10 ? IDC_QUIT : IDC_NEXT;
         // Next on the ready page starts the installation, which answers
@@ -155,7 +213,8 @@ int Walk(const std::string& installer, const std::string& shots, const std::stri
         }
     }
     // Close runs the final options before the installer ends.
-    const bool ended = WaitForInstallerExit(run, kInstallWaitMs);
+    const bool ended =
+        closed ? AwaitEndOfFinalOptions(run, shots) : WaitForInstallerExit(run, kInstallWaitMs);
     ReportMessages(run);
     CloseInstaller(run);
     if (!installFolder.empty()) {
