@@ -1,4 +1,210 @@
-// Stand-in until the folder chooser is built: always cancelled.
-#include "ui/folder_chooser.h"
+// The chooser's two modal dialogs. Each keeps the caller's path buffer for
+// its lifetime (they never open twice at once) and writes it only when it
+// ends with 1.
+#include <cstring>
+#include <string>
 
-int BrowseForInstallFolder(HWND, char*) { return 0; }
+#include "config/product_definition.h"
+#include "resources/resource_ids.h"
+#include "shell/app_state.h"
+#include "ui/common_controls_win.h"
+#include "ui/folder_chooser.h"
+#include "ui/folder_chooser_win.h"
+#include "ui/folder_paths.h"
+#include "ui/paint.h"
+
+namespace {
+
+const char kMessageCaption[] = "Message";
+const char kDriveOfflineText[] = "You have attempted to access a drive which is off line.";
+const char kNameTooLongText[] = "The new folder name you have entered is too long.";
+const char kNameIllegalText[] =
+    "The new folder name you have entered includes one or more illegal characters.";
+const char kControlsMissingText[] =
+    "There has been an internal error: the folder chooser could not be opened.";
+
+char* g_chooserPath = nullptr;
+char* g_newFolderPath = nullptr;
+
+void ShowMessage(HWND dialog, const char* text) {
+    MessageBoxA(dialog, text, kMessageCaption, MB_ICONINFORMATION);
+}
+
+void CopyPath(char* buffer, const std::string& path) {
+    std::strncpy(buffer, path.c_str(), kFolderPathMax);
+    buffer[kFolderPathMax] = '\0';
+}
+
+bool IsPathOnOfflineDrive(const std::string& path) {
+    return IsDriveOffline(DriveIndexOf(path)) != 0;
+}
+
+// Owner-drawn buttons are painted only once the dialog shows.
+INT_PTR OnDrawItem(HWND dialog, const DRAWITEMSTRUCT* item) {
+    if (!IsWindowVisible(dialog) || item->CtlType != ODT_BUTTON) return FALSE;
+    return DrawOwnerButton(dialog, item);
+}
+
+void RepaintNow(HWND window) {
+    if (window != nullptr)
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+// ---------------------------------------------------------------- the chooser
+
+HWND TreeOf(HWND dialog) { return GetDlgItem(dialog, IDC_FOLDER_TREE); }
+
+INT_PTR OnChooserInit(HWND dialog, char* path) {
+    g_chooserPath = path;
+    HWND tree = TreeOf(dialog);
+    FillDriveTree(tree);
+    SelectPathInTree(tree, path, FirstRootItem(tree));
+    SetFocus(GetDlgItem(dialog, IDOK));
+    CenterWindowOnScreen(dialog);
+    return FALSE;
+}
+
+// A newly selected item: its subfolders are listed the first time, and it is
+// expanded, unless its drive is off line.
+void OnSelectionChanged(HWND dialog, HTREEITEM item) {
+    HWND tree = TreeOf(dialog);
+    TVITEMA read = {};
+    read.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    read.hItem = item;
+    if (item == nullptr || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&read)))
+        return;
+    if (IsPathOnOfflineDrive(TreeItemPath(tree, item))) {
+        ShowMessage(dialog, kDriveOfflineText);
+        return;
+    }
+    if (FirstChildItem(tree, item) == nullptr) {
+        const int images[2] = {read.iImage, read.iSelectedImage};
+        ListFolderItems(tree, item, images);
+    }
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+}
+
+INT_PTR OnChooserNotify(HWND dialog, const NMHDR* header) {
+    if (header->idFrom != IDC_FOLDER_TREE) return FALSE;
+    switch (header->code) {
+    case TVN_SELCHANGEDA:
+    case TVN_SELCHANGEDW:
+        // Both forms carry the new item's handle at the same place.
+        OnSelectionChanged(dialog, reinterpret_cast<const NMTREEVIEWA*>(header)->itemNew.hItem);
+        return TRUE;
+    case NM_DBLCLK:
+        // The double-click's first click has selected the item: accept it.
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    default: return FALSE;
+    }
+}
+
+void OnChooserOk(HWND dialog) {
+    HWND tree = TreeOf(dialog);
+    const std::string path = WithoutFinalBackslash(TreeItemPath(tree, SelectedTreeItem(tree)));
+    if (path.empty() || IsPathOnOfflineDrive(path)) {
+        ShowMessage(dialog, kDriveOfflineText);
+        return;
+    }
+    CopyPath(g_chooserPath, path);
+    EndDialog(dialog, 1);
+}
+
+// A name for a folder below the selected one; no drive probe on this way.
+void OnChooserNewFolder(HWND dialog) {
+    HWND tree = TreeOf(dialog);
+    char path[kFolderPathCapacity] = "";
+    CopyPath(path, WithFinalBackslash(TreeItemPath(tree, SelectedTreeItem(tree))));
+    if (!AskNewFolderName(dialog, path)) return;
+    CopyPath(g_chooserPath, WithoutFinalBackslash(path));
+    EndDialog(dialog, 1);
+}
+
+INT_PTR OnChooserCommand(HWND dialog, int id) {
+    switch (id) {
+    case IDOK: OnChooserOk(dialog); return TRUE;
+    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+    case IDC_NEW_FOLDER: OnChooserNewFolder(dialog); return TRUE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR CALLBACK FolderChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: return OnChooserInit(dialog, reinterpret_cast<char*>(lParam));
+    case WM_COMMAND: return OnChooserCommand(dialog, LOWORD(wParam));
+    case WM_NOTIFY: return OnChooserNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
+    case WM_DRAWITEM: return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_DESTROY: ReleaseFolderImageList(TreeOf(dialog)); return FALSE;
+    default: return FALSE;
+    }
+}
+
+// ---------------------------------------------------------------- the name
+
+INT_PTR OnNameInit(HWND dialog, char* path) {
+    g_newFolderPath = path;
+    SetDlgItemTextA(dialog, IDC_NEW_FOLDER_PROMPT, path);
+    HWND edit = GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT);
+    SendMessageA(edit, EM_LIMITTEXT, kFolderPathCapacity, 0);
+    SetWindowTextA(edit, kProduct.ProductName);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    CenterWindowOnScreen(dialog);
+    return FALSE;
+}
+
+void OnNameOk(HWND dialog) {
+    char name[kFolderPathCapacity] = "";
+    GetDlgItemTextA(dialog, IDC_NEW_FOLDER_EDIT, name, sizeof name);
+    const std::string parent = g_newFolderPath;
+    switch (CheckNewFolderName(parent, name)) {
+    case NewFolderNameCheck::kTooLong: ShowMessage(dialog, kNameTooLongText); return;
+    case NewFolderNameCheck::kIllegalCharacter: ShowMessage(dialog, kNameIllegalText); return;
+    case NewFolderNameCheck::kAccepted: break;
+    }
+    CopyPath(g_newFolderPath, JoinNewFolderPath(parent, name));
+    EndDialog(dialog, 1);
+}
+
+INT_PTR OnNameCommand(HWND dialog, int id) {
+    switch (id) {
+    case IDOK: OnNameOk(dialog); return TRUE;
+    case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+    default: return FALSE;
+    }
+}
+
+INT_PTR CALLBACK NewFolderNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: return OnNameInit(dialog, reinterpret_cast<char*>(lParam));
+    case WM_COMMAND: return OnNameCommand(dialog, LOWORD(wParam));
+    case WM_DRAWITEM: return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    default: return FALSE;
+    }
+}
+
+} // namespace
+
+int BrowseForInstallFolder(HWND owner, char* path) {
+    // The tree view's class must be registered before the template is read.
+    if (LoadCommonControls() == nullptr) {
+        ShowMessage(owner, kControlsMissingText);
+        return 0;
+    }
+    const INT_PTR result = DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_FOLDER_CHOOSER), owner,
+                                           FolderChooserProc, reinterpret_cast<LPARAM>(path));
+    g_chooserPath = nullptr;
+    RepaintNow(owner);
+    return result == 1 ? 1 : 0;
+}
+
+int AskNewFolderName(HWND owner, char* path) {
+    const INT_PTR result = DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_NEW_FOLDER_NAME), owner,
+                                           NewFolderNameProc, reinterpret_cast<LPARAM>(path));
+    g_newFolderPath = nullptr;
+    RepaintNow(owner);
+    return result == 1 ? 1 : 0;
+}

@@ -8,6 +8,7 @@
 #include "config/product_definition.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
+#include "wizard/build_age.h"
 #include "wizard/line_ends.h"
 #include "wizard/wizard_dialog.h"
 
@@ -60,6 +61,13 @@ void LoadAgreementText(HWND dialog) {
     EndWizardAfterFailure(dialog);
 }
 
-// Stand-in until the staleness notice is built: BuildAgeInMonths (build_age.h)
-// already computes the age; no notice is shown yet.
-int CheckBuildAge(HWND) { return 0; }
+// Once per run, from the welcome page's first refresh: only the year and the
+// month of today's local date count.
+int CheckBuildAge(HWND owner) {
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    if (!IsBuildStale(kProduct.BuildDate, today.wYear, today.wMonth)) return 0;
+    MessageBoxA(owner, StalenessNoticeText(kProduct.HomePageAddress).c_str(), "Message",
+                MB_ICONINFORMATION);
+    return 1;
+}

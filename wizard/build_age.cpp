@@ -37,3 +37,15 @@ int BuildYear(const char* buildDate) {
 int BuildAgeInMonths(const char* buildDate, int year, int month) {
     return (year - BuildYear(buildDate)) * 12 + (month - BuildMonth(buildDate));
 }
+
+bool IsBuildStale(const char* buildDate, int year, int month) {
+    return BuildAgeInMonths(buildDate, year, month) >= kStaleBuildAgeMonths;
+}
+
+std::string StalenessNoticeText(const char* homePageAddress) {
+    return std::string("This software is more than one year old. While it is fully functional, "
+                       "there have been later releases of this package with enhanced "
+                       "functionality.\n\n"
+                       "Please visit our web page at:\n\n    ") +
+           homePageAddress + "\n\nto download the current version of this application.";
+}

@@ -31,6 +31,17 @@ HWND ShellWindowOf(HWND dialog) {
     return owner != nullptr ? owner : g_shellWindow;
 }
 
+void PostShellCloseCommand(HWND dialog) {
+    PostMessageA(ShellWindowOf(dialog), WM_COMMAND, IDC_SHELL_CLOSE, 0);
+}
+
+// A wizard that ends while it initialises (the agreement is missing) still
+// runs the rest of its initialisation, the staleness notice included. The
+// close command waits until then: handled in the notice's message loop, it
+// would close the shell window, and with it the notice, under the user.
+bool g_initialising = false;
+bool g_closeDeferred = false;
+
 struct DialogHost : WizardHost {
     HWND dialog;
     explicit DialogHost(HWND d) : dialog(d) {}
@@ -64,7 +75,10 @@ struct DialogHost : WizardHost {
     void SendFinalOptions() override { SendMessageA(dialog, WM_FINAL_OPTIONS, 0, 0); }
     void EndWizardDialog() override { EndDialog(dialog, 1); }
     void PostShellClose() override {
-        PostMessageA(ShellWindowOf(dialog), WM_COMMAND, IDC_SHELL_CLOSE, 0);
+        if (g_initialising)
+            g_closeDeferred = true;
+        else
+            PostShellCloseCommand(dialog);
     }
 
     void CheckBuildAge() override { ::CheckBuildAge(dialog); }
@@ -89,6 +103,8 @@ struct DialogHost : WizardHost {
 // Initialisation in its fixed order; the focus is set here, hence FALSE.
 INT_PTR OnInitDialog(HWND dialog) {
     g_wizardState = WizardState();
+    g_initialising = true;
+    g_closeDeferred = false;
     SizeSideBitmapControl(dialog);
     CreateConfigFolder(dialog);
     CreateConfigSubfolder(dialog, kProduct.ConfigSubfolder);
@@ -99,6 +115,8 @@ INT_PTR OnInitDialog(HWND dialog) {
     ShowWizardPage(host, 0);
     RefreshWizardPage(g_wizardState, host);
     CenterWizardDialog(dialog);
+    g_initialising = false;
+    if (g_closeDeferred) PostShellCloseCommand(dialog);
     return FALSE;
 }
 

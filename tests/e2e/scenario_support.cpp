@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "resources/resource_ids.h"
+#include "stand_ins.h"
 
 namespace {
 
@@ -242,6 +243,8 @@ void InstallerScenario::Launch(const std::string& arguments, const std::string& 
     ASSERT_FALSE(exe.empty()) << "TESSARINE_SETUP_EXE is not set";
     ASSERT_TRUE(StartInstaller(run_, exe, arguments)) << run_.error;
     ASSERT_TRUE(WaitForWizard(run_)) << run_.error;
+    // The start's notices come once each, and before the wizard shows.
+    EXPECT_EQ(run_.messages, ExpectedStartupMessages()) << "message boxes before the wizard";
     ASSERT_TRUE(WaitForPageControls(run_, kPageControls[kWelcomePage])) << run_.error;
 }
 

@@ -60,8 +60,9 @@ std::string Paragraphs(const std::vector<std::string>& paragraphs);
 class InstallerScenario : public ::testing::Test {
   protected:
     void TearDown() override;
-    // Starts the installer and waits for its wizard; a fatal failure when it
-    // does not appear.
+    // Starts the installer and waits for its wizard, checking that the start's
+    // notices (ExpectedStartupMessages) came exactly once each before the
+    // wizard showed; a fatal failure when the wizard does not appear.
     void Launch(const std::string& arguments = "", const std::string& exePath = "");
     // Clicks a control, failing the scenario when the robot cannot.
     void Click(int id);

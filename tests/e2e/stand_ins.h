@@ -8,7 +8,7 @@
 
 // The staleness notice at start (the build date lies years back, so the real
 // test always shows it).
-constexpr bool kStalenessNoticeBuilt = false;
+constexpr bool kStalenessNoticeBuilt = true;
 // The program group through the Program Manager's DDE commands.
 constexpr bool kProgramGroupBuilt = false;
 // The desktop and Start-menu shortcuts.

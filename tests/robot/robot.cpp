@@ -5,6 +5,7 @@
 // time-out, because that thread does not answer while the install sequence
 // runs.
 #include "robot.h"
+#include "robot_internal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,11 @@ const UINT kSendTimeoutMs = 250;
 // Sync values are set as the agreement box's input limit: harmless (the box is
 // read-only and the limit binds typing only) and readable back.
 const LRESULT kSyncLimitBase = 0x70000000;
+
+} // namespace
+
+// The window reads that the robot's other files share (robot_internal.h).
+namespace robot_internal {
 
 std::string To1252(const wchar_t* text, int length) {
     if (length <= 0) return std::string();
@@ -98,6 +104,12 @@ std::vector<HWND> FindTopLevel(DWORD pid, HWND owner, const char* klass, const c
     EnumWindows(CollectTopLevel, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
+
+} // namespace robot_internal
+
+using namespace robot_internal;
+
+namespace {
 
 struct ChildSearch {
     HWND parent;

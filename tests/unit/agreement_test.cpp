@@ -66,3 +66,34 @@ TEST(BuildAge, MonthsCountedWithoutDays) {
             << row.date << " at " << row.year << "-" << row.month;
     }
 }
+
+TEST(BuildAge, NoticeDueFromTheTwelfthMonthOn) {
+    const struct {
+        const char* date;
+        int year, month;
+        bool stale;
+    } rows[] = {
+        {"Apr 16 2008", 2009, 3, false}, // any day up to 31 March 2009
+        {"Apr 16 2008", 2009, 4, true},  // from 1 April 2009 on
+        {"Apr 16 2008", 2026, 12, true},
+        {"Apr 16 2008", 2008, 1, false}, // a clock before the build
+        {"Apr 16 2008", 1990, 6, false},
+        {"APR 16 2008", 2009, 4, true}, // the month in any case
+        {"aPr 16 2008", 2009, 3, false},
+        {"Xyz 16 2008", 2008, 12, true}, // no month: as if December 2007
+        {"Xyz 16 2008", 2008, 11, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(IsBuildStale(row.date, row.year, row.month), row.stale)
+            << row.date << " at " << row.year << "-" << row.month;
+    }
+}
+
+TEST(BuildAge, NoticeTextHasFourParagraphs) {
+    EXPECT_EQ(StalenessNoticeText("http://maker.example/"),
+              "This software is more than one year old. While it is fully functional, there "
+              "have been later releases of this package with enhanced functionality.\n\n"
+              "Please visit our web page at:\n\n"
+              "    http://maker.example/\n\n"
+              "to download the current version of this application.");
+}

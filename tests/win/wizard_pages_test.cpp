@@ -14,9 +14,11 @@
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
+#include "install_test_support.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "wizard/agreement.h"
+#include "wizard/build_age.h"
 #include "wizard/dialog_template.h"
 #include "wizard/page_build.h"
 #include "wizard/page_texts.h"
@@ -40,6 +42,8 @@ std::string TempFolder() {
 
 // The wizard dialog opened modeless, owned by a stand-in for the shell window.
 struct Wizard {
+    // First, so that it answers the staleness notice that opening shows.
+    install_test::MessageBoxCatcher boxes;
     HWND owner = nullptr;
     HWND dialog = nullptr;
     std::string proposedPath; // what the install-folder page first showed
@@ -439,6 +443,20 @@ TEST(WizardNavigation, StartsOnTheWelcomePage) {
     EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top)) / 2);
 }
 
+// The build date lies years back: opening shows the notice once, and coming
+// back to the welcome page does not show it again.
+TEST(WizardNavigation, StalenessNoticeOnceAtTheFirstRefresh) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    const std::vector<std::string> notice = {StalenessNoticeText(kProduct.HomePageAddress)};
+    EXPECT_EQ(w.boxes.Texts(), notice);
+    for (int id : {IDC_NEXT, IDC_PREVIOUS, IDC_NEXT, IDC_NEXT, IDC_PREVIOUS, IDC_PREVIOUS})
+        w.Click(id);
+    EXPECT_EQ(w.ShownPageControls(), std::set<int>{IDC_WELCOME_TEXT});
+    Sleep(100); // time for the catcher to see a box, were there one
+    EXPECT_EQ(w.boxes.Texts(), notice);
+}
+
 TEST(WizardNavigation, EnterEscAndStrayCommandsDoNothing) {
     Wizard w;
     ASSERT_NE(w.dialog, nullptr);
@@ -511,6 +529,7 @@ TEST(WizardNavigation, QuitSentFromAnotherThreadStillClosesTheShell) {
     HWND owner = CreateWindowExA(0, "STATIC", "shell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                  g_instance, nullptr);
     ASSERT_NE(owner, nullptr);
+    install_test::MessageBoxCatcher boxes; // the staleness notice
     bool clicked = false;
     std::thread robot([&] {
         for (int i = 0; i < 500 && !clicked; ++i, Sleep(10)) {
