@@ -2,9 +2,11 @@
 // command line ("showcard tsrreg.png") in a small window of its own and
 // closes on a click, a key, or by itself after a while. A relative name is
 // looked up in the program's own folder first: the installer starts the
-// viewer with the installer's current folder, not the install folder.
+// viewer with the installer's current folder, not the install folder. Under
+// test it notes how it was started (start_record.h).
 #include "program_folder.h"
 #include "showcard_resource.h"
+#include "start_record.h"
 
 #include <windows.h>
 
@@ -123,6 +125,7 @@ LRESULT CALLBACK CardWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+    RecordHowStarted();
     Gdiplus::GdiplusStartupInput startup;
     ULONG_PTR token = 0;
     bool graphics = Gdiplus::GdiplusStartup(&token, &startup, NULL) == Gdiplus::Ok;

@@ -1,7 +1,9 @@
 // vornfetch.exe: the Freshline downloader. Freshline is Brightmoss's updater,
 // a product of its own; this small program fetches its setup from the
 // maker's download service. The service address is not part of this
-// edition, so the downloader says so rather than pretend to download.
+// edition, so the downloader says so rather than pretend to download. Under
+// test it notes how it was started (start_record.h).
+#include "start_record.h"
 #include "vornfetch_resource.h"
 #include "web_addresses.h"
 
@@ -46,6 +48,7 @@ INT_PTR CALLBACK DownloaderProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    RecordHowStarted();
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_VORNFETCH), NULL, DownloaderProc, 0);

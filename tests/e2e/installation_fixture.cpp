@@ -64,6 +64,7 @@ void InstallationScenario::SetUp() {
     ASSERT_TRUE(ReadPayloadMembers(PayloadZipPath(), members_, error)) << error;
     placed_ = PlaceMembers(members_, folders_);
     started_ = time(nullptr);
+    startRecord_ = UseFreshStartRecord();
 }
 
 void InstallationScenario::StartInstallation(const std::string& arguments,
@@ -161,12 +162,13 @@ std::vector<ExpectedLine> InstallationScenario::ExpectedSequenceTail() const {
     };
 }
 
-std::vector<ExpectedLine> InstallationScenario::ExpectedFinalOptions(bool cdRom,
-                                                                     bool dontAskAgain) const {
+std::vector<ExpectedLine> InstallationScenario::ExpectedFinalOptions(bool cdRom, bool dontAskAgain,
+                                                                     bool whatsNewDisplayed) const {
     std::vector<ExpectedLine> lines = {
         {"Final installation options beginning at ", true},
-        // Wine has no program for the document, so it is never displayed.
-        {"The What's New document could not be displayed."},
+        // Wine has no program for the document unless a scenario makes one.
+        {whatsNewDisplayed ? "The What's New document has been displayed."
+                           : "The What's New document could not be displayed."},
     };
     if (dontAskAgain)
         lines.push_back({"The subscribe prompt for the e-mail update list has been disabled."});

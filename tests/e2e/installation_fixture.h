@@ -7,6 +7,7 @@
 
 #include "expected_install.h"
 #include "scenario_support.h"
+#include "start_records.h"
 
 class InstallationScenario : public InstallerScenario {
   protected:
@@ -28,7 +29,8 @@ class InstallationScenario : public InstallerScenario {
     // Status lines after the unpacking, up to the closing time stamp.
     std::vector<ExpectedLine> ExpectedSequenceTail() const;
     // Status lines of the final options after Close.
-    std::vector<ExpectedLine> ExpectedFinalOptions(bool cdRom, bool dontAskAgain) const;
+    std::vector<ExpectedLine> ExpectedFinalOptions(bool cdRom, bool dontAskAgain,
+                                                   bool whatsNewDisplayed = false) const;
     // Message boxes of a complete installation, after the start's.
     std::vector<std::string> ExpectedCloseMessages() const;
 
@@ -53,6 +55,7 @@ class InstallationScenario : public InstallerScenario {
     std::vector<PayloadMember> members_;
     std::vector<PlacedMember> placed_;
     time_t started_ = 0;
+    std::string startRecord_; // where the started programs note their starts
 };
 
 std::string UninstallKey();

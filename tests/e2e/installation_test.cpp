@@ -59,6 +59,11 @@ TEST_F(Installation, DefaultInstallationLeavesEverythingInPlace) {
     // The subscription box was left unticked: the switch is not written.
     EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"), "");
     EXPECT_EQ(IsProgramRunning("showcard.exe"), kOffersBuilt) << "the ad viewer";
+    // The ad viewer is the only program the installation started.
+    StartRecord viewer;
+    ASSERT_TRUE(WaitForStart(startRecord_, 0, viewer)) << "the ad viewer never started";
+    EXPECT_TRUE(SamePath(viewer.program, folders_.install + "showcard.exe")) << viewer.program;
+    EXPECT_EQ(ReadStartRecords(startRecord_).size(), 1u) << "programs started";
 }
 
 TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
@@ -69,6 +74,7 @@ TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
     ExpectCompleteLog(true, true);
     EXPECT_FALSE(IsProgramRunning("showcard.exe")) << "the ad viewer started on a CD install";
+    EXPECT_TRUE(ReadStartRecords(startRecord_).empty()) << "a program started on a CD install";
     if (kOffersBuilt) {
         EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"),
                   "1");
@@ -86,6 +92,8 @@ TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
 TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
     CloseInstaller(run_);
+    // The ad viewer of the first run holds its program file while it is open.
+    EndStartedPrograms();
 
     // What the first installation and the product's use left behind.
     const std::string record = folders_.install + "INSTALLD.TXT";

@@ -9,6 +9,7 @@
 
 #include "resources/resource_ids.h"
 #include "stand_ins.h"
+#include "started_programs.h"
 
 namespace {
 
@@ -234,14 +235,23 @@ const std::vector<std::vector<int>> kPageControls = {
 };
 
 void InstallerScenario::TearDown() {
-    // A scenario that failed half-way must not leave the installer running.
+    // A scenario that failed half-way must not leave the installer running,
+    // nor a program it started (the ad viewer, a browser) open.
     CloseInstaller(run_);
+    EndStartedPrograms();
+}
+
+void InstallerScenario::EndStartedPrograms() {
+    for (DWORD installer : installers_)
+        for (const StartedProgram& program : ProgramsStartedBy(installer))
+            EndProgram(program.process);
 }
 
 void InstallerScenario::Launch(const std::string& arguments, const std::string& exePath) {
     const std::string exe = exePath.empty() ? InstallerExePath() : exePath;
     ASSERT_FALSE(exe.empty()) << "TESSARINE_SETUP_EXE is not set";
     ASSERT_TRUE(StartInstaller(run_, exe, arguments)) << run_.error;
+    installers_.push_back(run_.process.dwProcessId);
     ASSERT_TRUE(WaitForWizard(run_)) << run_.error;
     // The start's notices come once each, and before the wizard shows.
     EXPECT_EQ(run_.messages, ExpectedStartupMessages()) << "message boxes before the wizard";

@@ -69,8 +69,13 @@ class InstallerScenario : public ::testing::Test {
     // Next (or Previous) until the page with the given controls shows.
     void NextTo(const std::vector<int>& pageControls);
     void ExpectEnded(DWORD timeoutMs = kDefaultWaitMs);
+    // Ends what the installers of this scenario started (the ad viewer, say).
+    void EndStartedPrograms();
 
     InstallerRun run_;
+    // Every installer this scenario started: what they started ends with the
+    // scenario.
+    std::vector<DWORD> installers_;
 };
 
 // Page controls of each page, by page index.

@@ -15,9 +15,9 @@ constexpr bool kProgramGroupBuilt = false;
 constexpr bool kShortcutsBuilt = false;
 // Opening the What's New document. Wine has no program for .doc files, so the
 // real step shows its error message and still reports failure.
-constexpr bool kWhatsNewBuilt = false;
+constexpr bool kWhatsNewBuilt = true;
 // The ad viewer and the update-list switch.
-constexpr bool kOffersBuilt = false;
+constexpr bool kOffersBuilt = true;
 
 // The message boxes every start shows before the wizard.
 std::vector<std::string> ExpectedStartupMessages();

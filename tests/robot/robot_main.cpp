@@ -4,15 +4,18 @@
 //
 //   robot walk INSTALLER SHOT_FOLDER [ARGUMENTS...]
 //
-// Prints one line per page and per message box, then where the installation
+// Prints one line per page, per message box and per program that the
+// installer started (shot, then ended), then where the installation
 // went ("INSTALL_FOLDER=..."). Exit status 0 when the installer reached its
 // finish page and ended after Close, 1 otherwise.
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "resources/resource_ids.h"
 #include "robot.h"
+#include "started_programs.h"
 
 namespace {
 
@@ -94,6 +97,44 @@ void Describe(InstallerRun& run) {
     fflush(stdout);
 }
 
+// A program that the installer started, shot once its window shows and then
+// ended: the walk must end by itself, and the ad viewer would stay a while.
+void LookAtAndEnd(const StartedProgram& program, const std::string& folder) {
+    std::string name = program.exeName.substr(0, program.exeName.rfind('.'));
+    const std::string shot = "11-started-" + name + ".bmp";
+    if (WaitForProgramWindow(program.process, kDefaultWaitMs)) {
+        Sleep(300); // let it paint
+        printf("started program %s %s\n", program.exeName.c_str(),
+               SaveScreenshot(folder + "\\" + shot) ? shot.c_str() : "(screenshot failed)");
+    } else {
+        printf("started program %s (no window)\n", program.exeName.c_str());
+    }
+    fflush(stdout);
+    EndProgram(program.process);
+}
+
+// Close runs the final options: their messages are answered, and the
+// programs they start are looked at and ended (a document's program must end
+// before the installer goes on). Returns whether the installer ended.
+bool AwaitEndOfFinalOptions(InstallerRun& run, const std::string& shots) {
+    const DWORD installer = run.process.dwProcessId;
+    std::set<DWORD> seen;
+    auto lookAtNewPrograms = [&] {
+        ReportMessages(run);
+        for (const StartedProgram& program : ProgramsStartedBy(installer))
+            if (seen.insert(program.process).second) LookAtAndEnd(program, shots);
+    };
+    const DWORD start = GetTickCount();
+    bool ended = false;
+    while (!(ended = RobotProcessEnded(run)) && GetTickCount() - start < kInstallWaitMs) {
+        DismissMessageBoxes(run);
+        lookAtNewPrograms();
+        Sleep(20);
+    }
+    lookAtNewPrograms();
+    return ended;
+}
+
 int Walk(const std::string& installer, const std::string& shots, const std::string& arguments) {
     InstallerRun run;
     int page = -1;
@@ -155,7 +196,8 @@ int Walk(const std::string& installer, const std::string& shots, const std::stri
         }
     }
     // Close runs the final options before the installer ends.
-    const bool ended = WaitForInstallerExit(run, kInstallWaitMs);
+    const bool ended =
+        closed ? AwaitEndOfFinalOptions(run, shots) : WaitForInstallerExit(run, kInstallWaitMs);
     ReportMessages(run);
     CloseInstaller(run);
     if (!installFolder.empty()) {

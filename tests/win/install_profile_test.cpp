@@ -16,20 +16,6 @@ using namespace install_test;
 
 namespace {
 
-struct SavedFile {
-    std::string path;
-    bool existed;
-    std::string bytes;
-    explicit SavedFile(std::string p)
-        : path(std::move(p)), existed(Exists(path)), bytes(ReadFileBytes(path)) {}
-    ~SavedFile() {
-        if (existed)
-            WriteFileBytes(path, bytes);
-        else
-            DeleteFileA(path.c_str());
-    }
-};
-
 struct SavedFolder {
     std::string path;
     bool existed;

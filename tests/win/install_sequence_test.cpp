@@ -130,6 +130,8 @@ TEST(InstallSequence, FinalOptionLines) {
          {"Showcard displayed the current registered graphic."}},
     };
     ScratchFolder folder("tsr_final");
+    // The prompt switch is written into the prefix's Windows folder.
+    SavedFile updateList(ExpandPathMacros(nullptr, kProduct.UpdateListProfileFile));
     for (const Row& row : rows) {
         WizardWindow wizard(folder.path);
         wizard.Check(IDC_DONT_ASK_AGAIN, row.dontAskAgain);

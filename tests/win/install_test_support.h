@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "config/product_definition.h"
@@ -76,6 +77,22 @@ struct ScratchFolder {
         CreateDirectoryA(path.c_str(), nullptr);
     }
     ~ScratchFolder() { RemoveTree(path.substr(0, path.size() - 1)); }
+};
+
+// A file of the prefix that a test changes, put back as it was (or removed)
+// when the test ends.
+struct SavedFile {
+    std::string path;
+    bool existed;
+    std::string bytes;
+    explicit SavedFile(std::string p)
+        : path(std::move(p)), existed(Exists(path)), bytes(ReadFileBytes(path)) {}
+    ~SavedFile() {
+        if (existed)
+            WriteFileBytes(path, bytes);
+        else
+            DeleteFileA(path.c_str());
+    }
 };
 
 // A popup window owned by a "shell" window, holding the path box, the
