@@ -16,50 +16,38 @@ struct Output {
     // A value that would pass the capacity is cut there: nothing is written
     // beyond the buffer, and the expansion stays a prefix of the full text.
     void Append(const std::string& text) {
-        for (char c : text) Put(c);
+        for (char c : text)
+            Put(c);
     }
     void Put(char c) {
         if (length < kExpansionCapacity) g_expansion[length++] = c;
     }
 };
 
-void AddBackslashWhenMissing(std::string& path) {
-    if (!path.empty() && path.back() != '\\') path += '\\';
-}
-
 std::string MacroValue(MacroValues& values, const char* name) {
     std::string path;
     if (strcasecmp(name, "PROGRAMFILES") == 0) {
         if (!values.ProgramFilesFolder(path)) return kProduct.ProgramFilesFallback;
-        AddBackslashWhenMissing(path);
-        return path;
+        return WithFinalBackslash(path);
     }
     if (strcasecmp(name, "WINDOWSFOLDER") == 0) {
         if (!values.WindowsFolder(path)) return "";
-        AddBackslashWhenMissing(path);
-        return path;
+        return WithFinalBackslash(path);
     }
     if (strcasecmp(name, "SYSTEMFOLDER") == 0) {
         if (!values.SystemFolder(path)) return "";
-        AddBackslashWhenMissing(path);
-        return path;
+        return WithFinalBackslash(path);
     }
     if (strcasecmp(name, "CONFIGFOLDER") == 0) {
         if (!values.AppDataFolder(path)) return "";
-        AddBackslashWhenMissing(path);
-        path += kProduct.MakerFolderName;
-        path += '\\';
-        return path;
+        return WithFinalBackslash(path) + kProduct.MakerFolderName + '\\';
     }
     if (strcasecmp(name, "DOCUMENTFOLDER") == 0) {
         if (!values.DocumentFolder(path)) return "";
-        AddBackslashWhenMissing(path);
-        return path;
+        return WithFinalBackslash(path);
     }
     if (strcasecmp(name, "INSTALLPATH") == 0) {
-        path = values.InstallPathText();
-        AddBackslashWhenMissing(path);
-        return path;
+        return WithFinalBackslash(values.InstallPathText());
     }
     if (strcasecmp(name, "WINDOWSVERSION") == 0) {
         WindowsVersion version;
@@ -70,6 +58,11 @@ std::string MacroValue(MacroValues& values, const char* name) {
 }
 
 } // namespace
+
+std::string WithFinalBackslash(std::string path) {
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path;
+}
 
 std::string FormatWindowsVersion(const WindowsVersion& version) {
     char text[64 + 256];

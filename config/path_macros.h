@@ -30,6 +30,10 @@ struct MacroValues {
     virtual bool Version(WindowsVersion& version) = 0;
 };
 
+// Adds a backslash when the text is not empty and lacks one at its end: the
+// form of every folder value.
+std::string WithFinalBackslash(std::string path);
+
 // Expands every macro of text into the process-wide expansion buffer and
 // returns it; the next expansion overwrites it, so callers copy at once.
 const char* ExpandPathMacrosWith(MacroValues& values, const char* text);

@@ -5,13 +5,12 @@
 #include "config/path_macros.h"
 #include "resources/resource_ids.h"
 
-namespace {
-
-// A special folder through its item-ID list. The lookup failing and the
-// conversion failing differ: only the first brings the program-files fallback.
-bool SpecialFolder(int csidl, std::string& path) {
+// Through the folder's item-ID list. The lookup failing and the conversion
+// failing differ: only the first brings the program-files fallback.
+bool SpecialFolderPath(int csidl, std::string& path) {
     LPITEMIDLIST items = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr) return false;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr)
+        return false;
     char buffer[MAX_PATH] = "";
     if (!SHGetPathFromIDListA(items, buffer)) buffer[0] = '\0';
     CoTaskMemFree(items);
@@ -19,15 +18,21 @@ bool SpecialFolder(int csidl, std::string& path) {
     return true;
 }
 
+namespace {
+
 struct SystemMacroValues : MacroValues {
     HWND window;
     explicit SystemMacroValues(HWND w) : window(w) {}
 
     bool ProgramFilesFolder(std::string& path) override {
-        return SpecialFolder(CSIDL_PROGRAM_FILES, path);
+        return SpecialFolderPath(CSIDL_PROGRAM_FILES, path);
     }
-    bool AppDataFolder(std::string& path) override { return SpecialFolder(CSIDL_APPDATA, path); }
-    bool DocumentFolder(std::string& path) override { return SpecialFolder(CSIDL_PERSONAL, path); }
+    bool AppDataFolder(std::string& path) override {
+        return SpecialFolderPath(CSIDL_APPDATA, path);
+    }
+    bool DocumentFolder(std::string& path) override {
+        return SpecialFolderPath(CSIDL_PERSONAL, path);
+    }
     bool WindowsFolder(std::string& path) override {
         char buffer[MAX_PATH];
         UINT n = GetWindowsDirectoryA(buffer, MAX_PATH);
@@ -65,4 +70,10 @@ struct SystemMacroValues : MacroValues {
 const char* ExpandPathMacros(HWND window, const char* text) {
     SystemMacroValues values(window);
     return ExpandPathMacrosWith(values, text);
+}
+
+std::string ExpandedText(HWND window, const char* text) { return ExpandPathMacros(window, text); }
+
+std::string ExpandedInstallFolder(HWND window) {
+    return WithFinalBackslash(ExpandPathMacros(window, "%%INSTALLPATH%%"));
 }

@@ -10,7 +10,6 @@
 #include "config/path_macros.h"
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
-#include "install/path_text.h"
 #include "install/record_file.h"
 #include "install/status_lines.h"
 #include "resources/resource_ids.h"
@@ -18,10 +17,6 @@
 namespace {
 
 const char kUninstallKeyPrefix[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-std::string InstallFolder(HWND dialog) {
-    return WithFinalBackslash(ExpandPathMacros(dialog, "%%INSTALLPATH%%"));
-}
 
 // Every line of the progress list, each fetched at its own length.
 std::vector<std::string> ProgressListLines(HWND dialog) {
@@ -68,7 +63,7 @@ void WriteUninstallEntry(HWND dialog, const std::string& installPath) {
 int WriteInstallLog(HWND dialog) {
     // An empty path box names no install folder; the bare file name would land
     // in the working folder, over whatever log of that name lies there.
-    const std::string folder = InstallFolder(dialog);
+    const std::string folder = ExpandedInstallFolder(dialog);
     if (folder.empty()) return 0;
     const std::string path = folder + kProduct.InstallLogName;
     const std::string text = InstallLogText(kProduct.ProductName, ProgressListLines(dialog));
@@ -77,7 +72,7 @@ int WriteInstallLog(HWND dialog) {
 
 const char* GetRecordPath(HWND dialog) {
     static char recordPath[kExpansionCapacity + 32];
-    const std::string path = InstallFolder(dialog) + kProduct.RecordName;
+    const std::string path = ExpandedInstallFolder(dialog) + kProduct.RecordName;
     lstrcpynA(recordPath, path.c_str(), sizeof recordPath);
     return recordPath;
 }

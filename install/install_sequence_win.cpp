@@ -14,7 +14,6 @@
 #include "finish/offers.h"
 #include "install/folders.h"
 #include "install/install_record.h"
-#include "install/path_text.h"
 #include "install/profile_items.h"
 #include "install/program_group.h"
 #include "install/progress_list.h"
@@ -26,12 +25,6 @@
 #include "wizard/wizard_dialog.h"
 
 namespace {
-
-std::string Expand(HWND dialog, const char* text) { return ExpandPathMacros(dialog, text); }
-
-std::string InstallFolder(HWND dialog) {
-    return WithFinalBackslash(Expand(dialog, "%%INSTALLPATH%%"));
-}
 
 void AddLine(HWND dialog, const std::string& line) { AddProgressLine(dialog, line.c_str()); }
 
@@ -59,12 +52,12 @@ void AddHeaderLines(HWND dialog, const std::string& installFolder, const std::st
     AddLine(dialog, FormatText("Beginning at %s", started.c_str()));
     AddLine(dialog, FormatText("Install path: %s", installFolder.c_str()));
     AddLine(dialog,
-            FormatText("Windows version: %s", Expand(dialog, "%%WINDOWSVERSION%%").c_str()));
+            FormatText("Windows version: %s", ExpandedText(dialog, "%%WINDOWSVERSION%%").c_str()));
     RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void AddShortcuts(HWND dialog) {
-    const std::string target = Expand(dialog, kProduct.ShortcutTarget);
+    const std::string target = ExpandedText(dialog, kProduct.ShortcutTarget);
     if (IsTicked(dialog, IDC_DESKTOP)) {
         AddOutcomeLine(dialog, AddDesktopShortcut(dialog, target.c_str(), kProduct.ShortcutName),
                        "A shortcut has been added to your desktop.",
@@ -84,14 +77,14 @@ int RunInstallSequence(HWND dialog) {
     EnableButton(dialog, IDC_PREVIOUS, false);
     EnableButton(dialog, IDC_QUIT, false);
 
-    const std::string installFolder = InstallFolder(dialog);
+    const std::string installFolder = ExpandedInstallFolder(dialog);
     if (!CreateFolderPath(installFolder.c_str())) {
         ShowFailure(dialog, kInstallFolderFailureText);
         EndWizardAfterFailure(dialog);
         return 0;
     }
 
-    const std::string profileFile = Expand(dialog, kProduct.ProfileFile);
+    const std::string profileFile = ExpandedText(dialog, kProduct.ProfileFile);
     StartInstalledFileRecord(dialog, profileFile.c_str(), installFolder.c_str(),
                              kProduct.ProductName);
     AppendRecordEntry(dialog, (installFolder + kProduct.InstallLogName).c_str());
@@ -132,14 +125,14 @@ int RecordUnpackedFile(HWND dialog, const char* line) {
     AddProgressLine(dialog, line);
     std::string member;
     if (FindInflatedMemberName(line, member))
-        AppendRecordEntry(dialog, (InstallFolder(dialog) + member).c_str());
+        AppendRecordEntry(dialog, (ExpandedInstallFolder(dialog) + member).c_str());
     return 0;
 }
 
 int RunFinalOptions(HWND dialog) {
     AddTimeStampLine(dialog, "Final installation options beginning at %s");
     if (IsTicked(dialog, IDC_WHATS_NEW)) {
-        const std::string document = Expand(dialog, kProduct.WhatsNewDocument);
+        const std::string document = ExpandedText(dialog, kProduct.WhatsNewDocument);
         AddOutcomeLine(dialog, OpenWhatsNewDocument(dialog, document.c_str()),
                        "The What's New document has been displayed.",
                        "The What's New document could not be displayed.");

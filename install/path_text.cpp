@@ -19,11 +19,6 @@ unsigned char FoldCase(unsigned char c) {
 
 } // namespace
 
-std::string WithFinalBackslash(std::string path) {
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path;
-}
-
 bool HasWildcard(const std::string& pattern) {
     return pattern.find_first_of("*?") != std::string::npos;
 }

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// Adds a backslash when the text is not empty and lacks one at its end.
-std::string WithFinalBackslash(std::string path);
+// WithFinalBackslash, the one final-backslash rule, lives with the path
+// macros, which give it to every folder value; path users get it from here.
+#include "config/path_macros.h"
 
 // True when the text holds "*" or "?".
 bool HasWildcard(const std::string& pattern);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/path_macros.h"
 #include "install/path_text.h"
 
 namespace {
@@ -45,6 +46,15 @@ long FindLiveEntry(const std::string& bytes, const std::string& path) {
     return -1;
 }
 
+// "r+" opens only a file that exists, so a missing record stays missing.
+bool AppendToRecord(const std::string& recordPath, const std::string& text) {
+    FILE* file = fopen(recordPath.c_str(), "r+b");
+    if (file == nullptr) return false;
+    const bool written =
+        fseek(file, 0, SEEK_END) == 0 && fwrite(text.data(), 1, text.size(), file) == text.size();
+    return fclose(file) == 0 && written;
+}
+
 } // namespace
 
 std::string RecordHeaderText(const std::string& timeStamp, const std::string& profileFile,
@@ -77,13 +87,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry) {
-    // "r+" opens only a file that exists, so a missing record stays missing.
-    FILE* file = fopen(recordPath.c_str(), "r+b");
-    if (file == nullptr) return false;
-    const std::string line = kLiveFlag + entry + kLineEnd + kLineEnd;
-    bool written =
-        fseek(file, 0, SEEK_END) == 0 && fwrite(line.data(), 1, line.size(), file) == line.size();
-    return fclose(file) == 0 && written;
+    return AppendToRecord(recordPath, kLiveFlag + entry + kLineEnd + kLineEnd);
+}
+
+bool AppendRecordLinesTo(const std::string& recordPath, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += kLiveFlag + line + kLineEnd;
+    return AppendToRecord(recordPath, text);
 }
 
 bool RecordRelocation(const std::string& recordPath, const std::string& source,

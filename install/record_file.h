@@ -26,6 +26,11 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // record is never created. False when nothing was appended.
 bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry);
 
+// Appends live lines, each without an empty line after it, to an existing
+// record in one opening; a missing record is never created. False when
+// nothing was appended.
+bool AppendRecordLinesTo(const std::string& recordPath, const std::vector<std::string>& lines);
+
 // Keeps the record in step with one moved file: cancels the first live entry
 // equal to source (letter case ignored) by putting ";" in its flag column,
 // then appends the destination as a live entry without an empty line. Only

@@ -1,5 +1,6 @@
 #include "install/relocation.h"
 
+#include "config/path_macros.h"
 #include "install/list_entries.h"
 #include "install/path_text.h"
 

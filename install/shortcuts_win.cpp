@@ -1,5 +1,75 @@
-// Stand-ins until shortcuts are built: no shortcut is made, so both report failure.
+// Shortcuts through the shell's COM link object. COM is initialised and
+// uninitialised around each shortcut, so the two are independent of each
+// other and of any other COM use in the process.
 #include "install/shortcuts.h"
 
-int AddDesktopShortcut(HWND, const char*, const char*) { return 0; }
-int AddStartMenuShortcut(HWND, const char*, const char*) { return 0; }
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <string>
+
+#include "config/path_macros_win.h"
+#include "install/install_record.h"
+#include "install/record_file.h"
+#include "install/shortcut_text.h"
+
+namespace {
+
+int AddShortcut(HWND dialog, int csidl, const char* target, const char* name) {
+    const std::string program = target != nullptr ? target : "";
+    const std::string description = name != nullptr ? name : "";
+    // Only a successful initialisation is balanced: uninitialising after a
+    // failed one would take away another user's.
+    const bool initialised = SUCCEEDED(CoInitialize(nullptr));
+    std::string folder;
+    if (!SpecialFolderPath(csidl, folder) || folder.empty()) {
+        if (initialised) CoUninitialize();
+        return 0;
+    }
+    const std::string linkPath = ShortcutFilePath(folder, description);
+    const HRESULT result = CreateShortcut(program.c_str(), linkPath.c_str(), description.c_str());
+    if (initialised) CoUninitialize();
+    // Recorded even when the save failed: the uninstaller then finds no file.
+    AppendRecordLinesTo(GetRecordPath(dialog), ShortcutRecordLines(linkPath, description, program));
+    return SUCCEEDED(result) ? 1 : 0;
+}
+
+} // namespace
+
+int AddDesktopShortcut(HWND dialog, const char* target, const char* name) {
+    return AddShortcut(dialog, CSIDL_DESKTOPDIRECTORY, target, name);
+}
+
+int AddStartMenuShortcut(HWND dialog, const char* target, const char* name) {
+    return AddShortcut(dialog, CSIDL_STARTMENU, target, name);
+}
+
+HRESULT CreateShortcut(const char* target, const char* linkPath, const char* description) {
+    if (target == nullptr || linkPath == nullptr || description == nullptr) return E_POINTER;
+    const std::string workingDirectory = ShortcutWorkingDirectory(target);
+    IShellLinkA* link = nullptr;
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                      IID_IShellLinkA, reinterpret_cast<void**>(&link));
+    if (FAILED(result)) return result;
+    link->SetPath(target);
+    link->SetDescription(description);
+    link->SetWorkingDirectory(workingDirectory.c_str());
+
+    IPersistFile* file = nullptr;
+    result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (FAILED(result)) {
+        link->Release();
+        return result;
+    }
+    // A path too long for the buffer is not saved under a cut-off name.
+    WCHAR widePath[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, MAX_PATH) == 0) {
+        const DWORD error = GetLastError();
+        result = error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL;
+    } else {
+        result = file->Save(widePath, TRUE);
+    }
+    file->Release();
+    link->Release();
+    return result;
+}

@@ -1,6 +1,9 @@
 // showcard.exe: Showcard, the card viewer. Shows the graphic named on its
 // command line ("showcard tsrreg.png") in a small window of its own and
-// closes on a click, a key, or by itself after a while. A relative name is
+// closes on a click, a key, or by itself after a while. It also gives way
+// when another run of the installer starts: a running program's file cannot
+// be replaced, so a viewer left open would make a reinstallation fail when it
+// unpacks showcard.exe. A relative name is
 // looked up in the program's own folder first: the installer starts the
 // viewer with the installer's current folder, not the install folder. Under
 // test it notes how it was started (start_record.h).
@@ -18,12 +21,29 @@ const char kWindowClass[] = "BrightmossShowcard";
 const char kTitle[] = "Showcard";
 const UINT_PTR kCloseTimer = 1;
 const UINT kShowSeconds = 20;
+const UINT_PTR kWatchTimer = 2;
+const UINT kWatchMs = 200;
+// The installer's shell window class: a new run of the installer shows one.
+const char kInstallerClass[] = "BRIGHTMOSSINSTALLER";
 const int kTextWindowWidth = 440;
 const int kTextWindowHeight = 150;
 const int kScreenPercent = 80; // largest share of the screen a card may take
 
 Gdiplus::GpImage* g_image;
 char g_message[MAX_PATH + 128];
+// The installer that started the viewer (its shell window is still open while
+// it finishes), which is no reason to close.
+DWORD g_starterProcess;
+
+DWORD FirstInstallerProcess(DWORD ignored) {
+    for (HWND shell = FindWindowExA(NULL, NULL, kInstallerClass, NULL); shell;
+         shell = FindWindowExA(NULL, shell, kInstallerClass, NULL)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(shell, &process);
+        if (process != ignored) return process;
+    }
+    return 0;
+}
 
 // The first argument of the command line, without its quotes.
 void GetArgument(const char* commandLine, char* argument, int size) {
@@ -108,14 +128,22 @@ void OnPaint(HWND window) {
 
 LRESULT CALLBACK CardWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: SetTimer(window, kCloseTimer, kShowSeconds * 1000, NULL); return 0;
+    case WM_CREATE:
+        g_starterProcess = FirstInstallerProcess(0);
+        SetTimer(window, kCloseTimer, kShowSeconds * 1000, NULL);
+        SetTimer(window, kWatchTimer, kWatchMs, NULL);
+        return 0;
     case WM_PAINT: OnPaint(window); return 0;
     case WM_ERASEBKGND: return g_image ? 1 : DefWindowProcA(window, message, wParam, lParam);
     case WM_TIMER:
+        if (wParam == kWatchTimer && FirstInstallerProcess(g_starterProcess) == 0) return 0;
+        DestroyWindow(window);
+        return 0;
     case WM_LBUTTONUP:
     case WM_KEYDOWN: DestroyWindow(window); return 0;
     case WM_DESTROY:
         KillTimer(window, kCloseTimer);
+        KillTimer(window, kWatchTimer);
         PostQuitMessage(0);
         return 0;
     }

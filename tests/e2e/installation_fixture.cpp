@@ -5,17 +5,30 @@
 #include <algorithm>
 #include <set>
 
+#include "../shell_link_reader.h"
 #include "resources/resource_ids.h"
 #include "stand_ins.h"
 
 namespace {
 
-std::string ShellFolderOf(int csidl) {
-    char path[MAX_PATH] = "";
-    if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, 0, path))) return std::string();
-    std::string folder = path;
-    if (!folder.empty() && folder.back() != '\\') folder += '\\';
-    return folder;
+// The items of the product's group: the link's name, the file it starts and
+// its icon file, under the install folder.
+const struct {
+    const char* name;
+    const char* target;
+    const char* icon;
+} kGroupItems[] = {
+    {"Tessarine", "tsr.exe", "tsr.exe"},
+    {"Click Me", "clickme.exe", "clickme.exe"},
+    {"Brightmoss Web Page", "kelpweb.exe", "kelpweb.exe"},
+    {"Documentation Read Me First", "html\\manual.htm", "document.icn"},
+    {"Order Form", "order.doc", "document.icn"},
+};
+
+std::string LongPathOf(const std::string& path) {
+    char longPath[MAX_PATH] = "";
+    const DWORD length = GetLongPathNameA(path.c_str(), longPath, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? longPath : path;
 }
 
 void ExpectButtons(InstallerRun& run, bool next, bool previous, bool quit) {
@@ -73,6 +86,12 @@ void InstallationScenario::StartInstallation(const std::string& arguments,
     for (int page = kWelcomePage; page < kReadyPage; ++page) {
         if (page == kAgreementPage) {
             ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
+        }
+        if (page == kOptionsPage && !shortcutsTicked_) {
+            for (int box : {IDC_START_MENU, IDC_DESKTOP}) {
+                ASSERT_NO_FATAL_FAILURE(Click(box));
+                EXPECT_FALSE(IsControlChecked(run_, box)) << box;
+            }
         }
         ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[page + 1]));
     }
@@ -150,16 +169,19 @@ void InstallationScenario::InstallByDefault(const std::string& arguments) {
 }
 
 std::vector<ExpectedLine> InstallationScenario::ExpectedSequenceTail() const {
-    return {
+    std::vector<ExpectedLine> lines = {
         {kProgramGroupBuilt ? "The program group has been created."
                             : "The program group creation failed."},
         {"The profile items have been added."},
-        {kShortcutsBuilt ? "A shortcut has been added to your desktop."
-                         : "A shortcut could not be added to your desktop."},
-        {kShortcutsBuilt ? "A shortcut has been added to your Start menu."
-                         : "A shortcut could not be added to your Start menu."},
-        {"Ending at ", true},
     };
+    if (shortcutsTicked_) {
+        lines.push_back({kShortcutsBuilt ? "A shortcut has been added to your desktop."
+                                         : "A shortcut could not be added to your desktop."});
+        lines.push_back({kShortcutsBuilt ? "A shortcut has been added to your Start menu."
+                                         : "A shortcut could not be added to your Start menu."});
+    }
+    lines.push_back({"Ending at ", true});
+    return lines;
 }
 
 std::vector<ExpectedLine> InstallationScenario::ExpectedFinalOptions(bool cdRom, bool dontAskAgain,
@@ -244,9 +266,9 @@ void InstallationScenario::ExpectCompleteRecord(const std::vector<std::string>& 
     at += optionalMoves.size();
     std::vector<std::string> tail;
     if (kProgramGroupBuilt && lastRequiredEntry == 7) tail.push_back(" GROUPNAME:Tessarine");
-    if (kShortcutsBuilt && lastRequiredEntry == 7) {
-        for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_STARTMENU}) {
-            tail.push_back(" LINKPATH:" + ShellFolderOf(csidl) + "Tessarine.lnk");
+    if (kShortcutsBuilt && shortcutsTicked_ && lastRequiredEntry == 7) {
+        for (const std::string& link : {DesktopLinkPath(), StartMenuLinkPath()}) {
+            tail.push_back(" LINKPATH:" + link);
             tail.push_back(" LINKDESCRIPTION:Tessarine");
             tail.push_back(" LINKITEMPATH:" + folders_.install + "tsr.exe");
         }
@@ -293,6 +315,50 @@ void InstallationScenario::ExpectFilesInPlace(const std::vector<std::string>& mo
     EXPECT_TRUE(FilesIn(folders_.config + "Tessarine\\cache").empty());
     EXPECT_TRUE(FolderExists(folders_.config + "Tessarine\\search"));
     EXPECT_TRUE(FilesMatching(TempFolder() + "VORN*.TMP").empty()) << "a temporary file was left";
+}
+
+std::string InstallationScenario::DesktopLinkPath() const {
+    return ShellFolderPath(CSIDL_DESKTOPDIRECTORY) + "Tessarine.lnk";
+}
+
+std::string InstallationScenario::StartMenuLinkPath() const {
+    return ShellFolderPath(CSIDL_STARTMENU) + "Tessarine.lnk";
+}
+
+std::string InstallationScenario::GroupFolder() const {
+    return ShellFolderPath(CSIDL_PROGRAMS) + "Tessarine";
+}
+
+void InstallationScenario::ExpectGroupAndShortcuts() const {
+    if (kProgramGroupBuilt) {
+        // Wine's shell answers as Program Manager: one link per item.
+        std::vector<std::string> names;
+        for (const auto& item : kGroupItems) {
+            SCOPED_TRACE(item.name);
+            const std::string link = GroupFolder() + "\\" + item.name + ".lnk";
+            names.push_back(std::string(item.name) + ".lnk");
+            const ShellLinkContents contents = ReadShellLink(link);
+            EXPECT_TRUE(contents.loaded) << link;
+            // The item and its icon were given by their short paths.
+            EXPECT_EQ(LongPathOf(contents.path), folders_.install + item.target);
+            EXPECT_EQ(LongPathOf(contents.iconPath), folders_.install + item.icon);
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(FilesIn(GroupFolder()), names) << "the group's items";
+    }
+    if (!kShortcutsBuilt) return;
+    for (const std::string& link : {DesktopLinkPath(), StartMenuLinkPath()}) {
+        SCOPED_TRACE(link);
+        if (!shortcutsTicked_) {
+            EXPECT_FALSE(FileExists(link)) << "a link the options page did not ask for";
+            continue;
+        }
+        const ShellLinkContents contents = ReadShellLink(link);
+        ASSERT_TRUE(contents.loaded);
+        EXPECT_EQ(contents.path, folders_.install + "tsr.exe");
+        EXPECT_EQ(contents.workingDirectory, folders_.install);
+        EXPECT_EQ(contents.description, "Tessarine");
+    }
 }
 
 void InstallationScenario::ExpectUninstallEntry() const {

@@ -47,6 +47,12 @@ class InstallationScenario : public InstallerScenario {
     // in the folders the installation fills (besides moreTopLevel files).
     void ExpectFilesInPlace(const std::vector<std::string>& moreTopLevel = {}) const;
     void ExpectUninstallEntry() const;
+    // The program group with its items, and the two links as the options
+    // page asked for them: present and reading back, or absent.
+    void ExpectGroupAndShortcuts() const;
+    std::string DesktopLinkPath() const;
+    std::string StartMenuLinkPath() const;
+    std::string GroupFolder() const;
     void ExpectProfileItems() const;
 
     std::vector<std::string> ReadLinesOf(const std::string& path) const;
@@ -56,6 +62,9 @@ class InstallationScenario : public InstallerScenario {
     std::vector<PlacedMember> placed_;
     time_t started_ = 0;
     std::string startRecord_; // where the started programs note their starts
+    // Set before StartInstallation: the options page's two shortcut boxes
+    // are left ticked, or unticked on the way.
+    bool shortcutsTicked_ = true;
 };
 
 std::string UninstallKey();

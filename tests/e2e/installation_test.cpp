@@ -6,6 +6,7 @@
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
+#include "started_programs.h"
 #include "stand_ins.h"
 
 namespace {
@@ -56,6 +57,7 @@ TEST_F(Installation, DefaultInstallationLeavesEverythingInPlace) {
     ExpectFilesInPlace();
     ExpectUninstallEntry();
     ExpectProfileItems();
+    ExpectGroupAndShortcuts();
     // The subscription box was left unticked: the switch is not written.
     EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"), "");
     EXPECT_EQ(IsProgramRunning("showcard.exe"), kOffersBuilt) << "the ad viewer";
@@ -81,6 +83,25 @@ TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
     }
 }
 
+TEST_F(Installation, UntickedShortcutBoxesLeaveNoLinks) {
+    shortcutsTicked_ = false;
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteLog(false, false);
+    ExpectCompleteRecord(ReadLinesOf(folders_.install + "INSTALLD.TXT"));
+    ExpectGroupAndShortcuts();
+}
+
+TEST_F(Installation, WithoutARecordTheGroupAndShortcutsAreStillMade) {
+    // A folder in the record's place: the record cannot be made.
+    const std::string record = folders_.install + "INSTALLD.TXT";
+    ASSERT_TRUE(MakeFolders(record));
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteLog(false, false); // every step reported as done
+    ExpectGroupAndShortcuts();
+    EXPECT_TRUE(FolderExists(record)) << "nothing may take the record's place";
+    EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
+}
+
 TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
     ASSERT_NO_FATAL_FAILURE(StartInstallation("/cd"));
     ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
@@ -92,8 +113,10 @@ TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
 TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
     CloseInstaller(run_);
-    // The ad viewer of the first run holds its program file while it is open.
-    EndStartedPrograms();
+    // The ad viewer of the first run is still showing, and a running program's
+    // file cannot be replaced: it gives way when the installer starts again.
+    const std::vector<StartedProgram> viewers = ProgramsStartedBy(installers_.back());
+    ASSERT_EQ(viewers.size(), 1u) << "the first run started one ad viewer";
 
     // What the first installation and the product's use left behind.
     const std::string record = folders_.install + "INSTALLD.TXT";
@@ -108,6 +131,10 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     RegCloseKey(key);
     const std::string profile = folders_.config + "vorntsr.ini";
     ASSERT_TRUE(WritePrivateProfileStringA("Tessarine", "Colour", "blue", profile.c_str()));
+    // Links spoilt and an item the group no longer has: the group is made anew.
+    for (const std::string& link : {DesktopLinkPath(), StartMenuLinkPath()})
+        ASSERT_TRUE(WriteFileBytes(link, "stale link"));
+    ASSERT_TRUE(WriteFileBytes(GroupFolder() + "\\Old Item.lnk", "stale link"));
 
     // Files for the optional, newer-only list in the install folder's
     // subfolders, some with a copy already at the destination.
@@ -146,6 +173,12 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     }
 
     ASSERT_NO_FATAL_FAILURE(Launch());
+    HANDLE viewer = OpenProcess(SYNCHRONIZE, FALSE, viewers[0].process);
+    if (viewer != nullptr) {
+        EXPECT_EQ(WaitForSingleObject(viewer, kDefaultWaitMs), WAIT_OBJECT_0)
+            << "the first run's ad viewer is still open";
+        CloseHandle(viewer);
+    }
     std::string shown = folders_.install;
     shown.pop_back();
     EXPECT_EQ(GetControlText(run_, IDC_INSTALL_PATH), shown) << "the stored path is proposed";
@@ -160,6 +193,7 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
     ExpectFilesInPlace(topLevelFiles);
     ExpectUninstallEntry();
     ExpectProfileItems();
+    ExpectGroupAndShortcuts();
     EXPECT_EQ(ReadIniString(profile, "Tessarine", "Colour"), "blue") << "other keys stay";
 
     for (const OptionalFile& f : files) {

@@ -10,9 +10,9 @@
 // test always shows it).
 constexpr bool kStalenessNoticeBuilt = true;
 // The program group through the Program Manager's DDE commands.
-constexpr bool kProgramGroupBuilt = false;
+constexpr bool kProgramGroupBuilt = true;
 // The desktop and Start-menu shortcuts.
-constexpr bool kShortcutsBuilt = false;
+constexpr bool kShortcutsBuilt = true;
 // Opening the What's New document. Wine has no program for .doc files, so the
 // real step shows its error message and still reports failure.
 constexpr bool kWhatsNewBuilt = true;

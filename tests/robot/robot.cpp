@@ -388,6 +388,53 @@ bool ReadProgressList(InstallerRun& run, std::vector<std::string>& lines) {
     return true;
 }
 
+namespace {
+
+struct ForeignWindows {
+    DWORD installerProcess;
+    bool close;
+    std::vector<std::string> captions;
+};
+
+// Another program's visible captioned top-level window: noted, and closed
+// when asked, as a person closes a window that came up over their work.
+BOOL CALLBACK VisitForeignWindow(HWND window, LPARAM search) {
+    ForeignWindows& foreign = *reinterpret_cast<ForeignWindows*>(search);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == foreign.installerProcess || process == GetCurrentProcessId() ||
+        !IsWindowVisible(window) || (GetWindowLongW(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+        return TRUE;
+    wchar_t caption[260] = L"";
+    GetWindowTextW(window, caption, 260);
+    foreign.captions.push_back(To1252(caption, lstrlenW(caption)));
+    if (foreign.close) PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+std::vector<std::string> ForeignWindowCaptions(InstallerRun& run, bool close) {
+    ForeignWindows foreign = {run.process.dwProcessId, close, {}};
+    EnumWindows(VisitForeignWindow, reinterpret_cast<LPARAM>(&foreign));
+    return foreign.captions;
+}
+
+} // namespace
+
+std::vector<std::string> ClearViewOfInstaller(InstallerRun& run) {
+    const std::vector<std::string> closed = ForeignWindowCaptions(run, true);
+    if (closed.empty()) return closed;
+    for (int i = 0; i < 100 && !ForeignWindowCaptions(run, false).empty(); ++i)
+        Sleep(20);
+    // What the closed windows covered is painted anew.
+    for (HWND window : {run.shell, run.wizard}) {
+        if (window == nullptr || !IsWindow(window)) continue;
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    SyncWithInstaller(run);
+    return closed;
+}
+
 bool SaveScreenshot(const std::string& bmpPath) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);

@@ -88,6 +88,13 @@ bool WaitUntil(InstallerRun& run, Predicate holds, DWORD timeoutMs, const char* 
 
 // Saves the whole screen as a 24-bit BMP file.
 bool SaveScreenshot(const std::string& bmpPath);
+// Closes the visible captioned windows of other programs (the folder window
+// that Wine's shell opens for a new program group, some time after the group
+// was made) and has the installer's windows repainted where they lay.
+// Without a window manager nothing raises the installer above such a window,
+// and the parts it covered are not painted again by themselves. Returns the
+// captions of the windows it closed.
+std::vector<std::string> ClearViewOfInstaller(InstallerRun& run);
 
 // Internal: one polling step of the waits (dismisses message boxes, sleeps).
 void RobotPause(InstallerRun& run);

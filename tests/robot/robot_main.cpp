@@ -53,12 +53,29 @@ void ReportMessages(InstallerRun& run) {
     }
 }
 
-void Shoot(const std::string& folder, int page, const std::string& suffix = "") {
+// Closes what other programs put over the installer; true when there was any.
+bool ClearView(InstallerRun& run) {
+    const std::vector<std::string> closed = ClearViewOfInstaller(run);
+    for (const std::string& caption : closed)
+        printf("        closed the window \"%s\" of another program\n", caption.c_str());
+    return !closed.empty();
+}
+
+void Shoot(InstallerRun& run, const std::string& folder, int page, const std::string& suffix = "") {
     char name[96];
     snprintf(name, sizeof name, "%02d-%s%s.bmp", page, kPageNames[page].name, suffix.c_str());
-    // Let the page's controls finish painting.
-    Sleep(150);
-    if (SaveScreenshot(folder + "\\" + name))
+    // A message box is shot as it stands, over the page it belongs to. A
+    // page is shot again when a window came up over it meanwhile.
+    const bool clear = suffix.empty();
+    bool saved = false;
+    for (int tries = 0; tries < 3; ++tries) {
+        if (clear) ClearView(run);
+        // Let the page's controls finish painting.
+        Sleep(150);
+        saved = SaveScreenshot(folder + "\\" + name);
+        if (!clear || !ClearView(run)) break;
+    }
+    if (saved)
         printf("page %2d %-15s %s\n", page, kPageNames[page].name, name);
     else
         printf("page %2d %-15s (screenshot failed)\n", page, kPageNames[page].name);
@@ -141,7 +158,7 @@ int Walk(const std::string& installer, const std::string& shots, const std::stri
     int boxes = 0;
     // A message box is shot over the page it belongs to before it goes.
     run.onMessageBox = [&](const std::string&) {
-        Shoot(shots, page < 0 ? 0 : page, "-message-" + std::to_string(++boxes));
+        Shoot(run, shots, page < 0 ? 0 : page, "-message-" + std::to_string(++boxes));
     };
     if (!StartInstaller(run, installer, arguments) || !WaitForWizard(run)) {
         fprintf(stderr, "robot: %s\n", run.error.c_str());
@@ -174,7 +191,7 @@ int Walk(const std::string& installer, const std::string& shots, const std::stri
             ShootProgress(run, shots);
             continue;
         }
-        Shoot(shots, page);
+        Shoot(run, shots, page);
         Describe(run);
         const int button = page == 10 ? IDC_QUIT : IDC_NEXT;
         // Next on the ready page starts the installation, which answers

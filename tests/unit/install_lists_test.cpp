@@ -66,7 +66,7 @@ TEST(InstallLists, FieldsSplitAtTheFirstSeparatorAndSkipItsRun) {
     }
 }
 
-TEST(InstallPathText, FolderPartAndBackslash) {
+TEST(InstallPathText, FolderPart) {
     struct Row {
         const char* path;
         const char* folder;
@@ -79,9 +79,6 @@ TEST(InstallPathText, FolderPartAndBackslash) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(FolderPart(row.path), row.folder) << row.path;
-    EXPECT_EQ(WithFinalBackslash("C:\\T"), "C:\\T\\");
-    EXPECT_EQ(WithFinalBackslash("C:\\T\\"), "C:\\T\\");
-    EXPECT_EQ(WithFinalBackslash(""), "");
 }
 
 TEST(InstallPathText, CaseIgnoredAsTheFileSystemDoes) {

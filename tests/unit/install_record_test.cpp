@@ -70,9 +70,18 @@ TEST_F(InstallRecordFile, AppendedEntriesAreLiveAndFollowedByAnEmptyLine) {
                            " MKDIR:C:\\T\\html\r\n\r\n");
 }
 
+TEST_F(InstallRecordFile, TagLinesAreLiveWithoutEmptyLines) {
+    ASSERT_TRUE(WriteWholeFile(path, kHeader));
+    ASSERT_TRUE(AppendRecordLinesTo(path, {"GROUPNAME:Tessarine"}));
+    ASSERT_TRUE(AppendRecordLinesTo(path, {"LINKPATH:C:\\D\\T.lnk", "LINKDESCRIPTION:T"}));
+    EXPECT_EQ(Bytes(), std::string(kHeader) + " GROUPNAME:Tessarine\r\n" +
+                           " LINKPATH:C:\\D\\T.lnk\r\n LINKDESCRIPTION:T\r\n");
+}
+
 TEST_F(InstallRecordFile, NoWriterCreatesAMissingRecord) {
     remove(path.c_str());
     EXPECT_FALSE(AppendRecordEntryTo(path, "C:\\T\\x"));
+    EXPECT_FALSE(AppendRecordLinesTo(path, {"GROUPNAME:Tessarine"}));
     EXPECT_FALSE(RecordRelocation(path, "C:\\T\\x", "C:\\T\\html\\x"));
     EXPECT_NE(access(path.c_str(), F_OK), 0);
 }

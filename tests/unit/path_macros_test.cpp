@@ -85,6 +85,12 @@ TEST(PathMacros, InstallPathWithOrWithoutBackslashAndEmpty) {
     EXPECT_EQ(Expand(values, "%%INSTALLPATH%%INSTALLD.TXT"), "INSTALLD.TXT");
 }
 
+TEST(PathMacros, FinalBackslashAddedOnlyWhenMissing) {
+    EXPECT_EQ(WithFinalBackslash("C:\\T"), "C:\\T\\");
+    EXPECT_EQ(WithFinalBackslash("C:\\T\\"), "C:\\T\\");
+    EXPECT_EQ(WithFinalBackslash(""), "");
+}
+
 TEST(PathMacros, FailedLookups) {
     FakeValues values;
     values.programFilesFound = false;

@@ -1,7 +1,9 @@
 // Measures the install sequence on the payload built into this program and
 // compares it with the archive reader alone on the same archive, so that the
 // cost the sequence adds (progress lines, record appends, moves, profile) is
-// visible. It installs for real: run it in a throwaway Wine prefix.
+// visible. It installs for real: run it in a throwaway Wine prefix. Like the
+// installer's start it makes the DDE window and the configuration folders
+// first, so it runs on a fresh prefix too.
 //
 //   install_bench.exe [install folder]
 #include <windows.h>
@@ -13,6 +15,7 @@
 #include "install/folders.h"
 #include "install/install_record.h"
 #include "install/install_sequence.h"
+#include "install/program_group.h"
 #include "payload/unpack_payload.h"
 #include "payload/zip_reader.h"
 #include "resources/resource_ids.h"
@@ -132,10 +135,13 @@ void Report(const char* what, double seconds, double mib, double readerSeconds) 
 
 int main(int argc, char** argv) {
     g_instance = GetModuleHandleA(nullptr);
+    CreateDdeWindow(g_instance, nullptr);
     const std::string installPath = argc > 1 ? argv[1] : "C:\\bench\\Tessarine";
 
     const double readerSeconds = TimeReaderAlone(installPath + ".reader");
     HWND window = CreateBenchWindow(installPath);
+    CreateConfigFolder(window);
+    CreateConfigSubfolder(window, kProduct.ConfigSubfolder);
     const double unpackSeconds = TimeUnpacking(window, installPath + ".unpack");
     const double lineSeconds = g_lineSeconds;
     const int lineCount = g_lineCount;

@@ -1,0 +1,17 @@
+// The product's folders ("MKDIR:" entries), each recorded whether or not it
+// had to be made.
+#include <string>
+
+#include "config/path_macros_win.h"
+#include "install/folders.h"
+#include "install/install_record.h"
+#include "install/list_entries.h"
+
+int CreateFolderList(HWND dialog, const char* list) {
+    for (const std::string& entry : SplitListEntries(list)) {
+        const std::string folder = ExpandedText(dialog, entry.c_str());
+        CreateDirectoryA(folder.c_str(), nullptr);
+        AppendRecordEntry(dialog, ("MKDIR:" + folder).c_str());
+    }
+    return 1;
+}

@@ -1,0 +1,77 @@
+// The moves of unpacked files. The relocation rules live in relocation.cpp;
+// this file gives them the Windows file search (letter case ignored, short
+// names matched), the copy and the record on disk.
+#include <string>
+#include <vector>
+
+#include "config/path_macros_win.h"
+#include "install/file_times.h"
+#include "install/folders.h"
+#include "install/install_record.h"
+#include "install/record_file.h"
+#include "install/relocation.h"
+
+namespace {
+
+const DWORD kNeverMatched =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+struct WindowsRelocationFiles : RelocationFiles {
+    HWND dialog;
+    explicit WindowsRelocationFiles(HWND d) : dialog(d) {}
+
+    std::vector<FileMatch> FindFiles(const std::string& pattern) override {
+        std::vector<FileMatch> matches;
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return matches;
+        do {
+            if (found.dwFileAttributes & kNeverMatched) continue;
+            const uint64_t size =
+                (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+            matches.push_back({found.cFileName, size});
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+        return matches;
+    }
+    bool Exists(const std::string& path) override {
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    bool IsNewer(const std::string& first, const std::string& second) override {
+        return IsFileNewer(first.c_str(), second.c_str()) != 0;
+    }
+    bool Copy(const std::string& source, const std::string& destination) override {
+        const FileStamp before = ReadFileStamp(destination);
+        if (CopyFileA(source.c_str(), destination.c_str(), FALSE)) return true;
+        // Remove what the failed copy left, but not an earlier file it never
+        // reached (an unreadable source must not cost the user the old one).
+        const FileStamp after = ReadFileStamp(destination);
+        if (IsPlainFile(after) && !SameFileStamp(before, after)) DeleteFileA(destination.c_str());
+        return false;
+    }
+    void Delete(const std::string& path) override { DeleteFileA(path.c_str()); }
+    void RecordMove(const std::string& source, const std::string& destination) override {
+        RecordRelocation(GetRecordPath(dialog), source, destination);
+    }
+    std::string ExpandMacros(const std::string& text) override {
+        return ExpandedText(dialog, text.c_str());
+    }
+};
+
+} // namespace
+
+int IsFileNewer(const char* first, const char* second) {
+    if (first == nullptr || second == nullptr) return 0;
+    return IsWrittenLater(ReadFileStamp(first), ReadFileStamp(second)) ? 1 : 0;
+}
+
+int RelocateByPattern(HWND dialog, const char* pattern, const char* destination, int newerOnly) {
+    if (pattern == nullptr || destination == nullptr) return 0;
+    WindowsRelocationFiles files(dialog);
+    return RelocateMatches(files, pattern, destination, newerOnly != 0);
+}
+
+int ApplyRelocationList(HWND dialog, const char* list, RelocationMode mode) {
+    WindowsRelocationFiles files(dialog);
+    return ApplyRelocationEntries(files, list, mode == kRequiredRelocation);
+}
