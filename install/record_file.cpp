@@ -1,6 +1,11 @@
 #include "install/record_file.h"
 
 #include <cstdio>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "config/path_macros.h"
 #include "install/path_text.h"
@@ -19,6 +24,34 @@ std::string WithCrLf(const std::string& text) {
         out += c;
     }
     return out;
+}
+
+// Opens an existing record for reading and writing, unbuffered: every write
+// reaches the file at once, so a failed one leaves nothing behind to be
+// written later. A missing record stays missing.
+FILE* OpenRecord(const std::string& recordPath) {
+    FILE* file = fopen(recordPath.c_str(), "r+b");
+    if (file != nullptr && setvbuf(file, nullptr, _IONBF, 0) != 0) {
+        fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// Puts line at the end of the record whole, or leaves the record as it was: a
+// cut line (on a full disk) would name a file that was never made.
+bool AppendWhole(FILE* file, const std::string& line) {
+    if (fseek(file, 0, SEEK_END) != 0) return false;
+    const long end = ftell(file);
+    if (end < 0) return false;
+    if (fwrite(line.data(), 1, line.size(), file) == line.size()) return true;
+    clearerr(file);
+#ifdef _WIN32
+    _chsize(_fileno(file), end);
+#else
+    if (ftruncate(fileno(file), end) != 0) return false;
+#endif
+    return false;
 }
 
 bool ReadWholeFile(FILE* file, std::string& bytes) {
@@ -46,12 +79,10 @@ long FindLiveEntry(const std::string& bytes, const std::string& path) {
     return -1;
 }
 
-// "r+" opens only a file that exists, so a missing record stays missing.
 bool AppendToRecord(const std::string& recordPath, const std::string& text) {
-    FILE* file = fopen(recordPath.c_str(), "r+b");
+    FILE* file = OpenRecord(recordPath);
     if (file == nullptr) return false;
-    const bool written =
-        fseek(file, 0, SEEK_END) == 0 && fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool written = AppendWhole(file, text);
     return fclose(file) == 0 && written;
 }
 
@@ -82,8 +113,14 @@ std::string InstallLogText(const std::string& productName, const std::vector<std
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     FILE* file = fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return fclose(file) == 0 && written;
+    // Flushed first: some C runtimes' fclose does not report a failed flush.
+    const bool written =
+        fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && fflush(file) == 0;
+    if (fclose(file) == 0 && written) return true;
+    // A cut-off file would pass for a whole log or record (on a full disk it
+    // is even empty): what cannot be written whole is not left at all.
+    remove(path.c_str());
+    return false;
 }
 
 bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry) {
@@ -99,19 +136,16 @@ bool AppendRecordLinesTo(const std::string& recordPath, const std::vector<std::s
 
 bool RecordRelocation(const std::string& recordPath, const std::string& source,
                       const std::string& destination) {
-    FILE* file = fopen(recordPath.c_str(), "r+b");
+    FILE* file = OpenRecord(recordPath);
     if (file == nullptr) return false;
     std::string bytes;
-    bool ok = ReadWholeFile(file, bytes);
+    // The destination first: should it not fit, the source's entry stays live
+    // and the record still names where the file is.
+    bool ok = ReadWholeFile(file, bytes) && AppendWhole(file, kLiveFlag + destination + kLineEnd);
     if (ok) {
         const long cancelled = FindLiveEntry(bytes, source);
         if (cancelled >= 0)
             ok = fseek(file, cancelled, SEEK_SET) == 0 && fputc(kCancelledFlag, file) != EOF;
-    }
-    if (ok) {
-        const std::string line = kLiveFlag + destination + kLineEnd;
-        ok = fseek(file, 0, SEEK_END) == 0 &&
-             fwrite(line.data(), 1, line.size(), file) == line.size();
     }
     return fclose(file) == 0 && ok;
 }

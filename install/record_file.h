@@ -19,21 +19,24 @@ std::string RecordHeaderText(const std::string& timeStamp, const std::string& pr
 // Line feeds inside a line become CR LF as well.
 std::string InstallLogText(const std::string& productName, const std::vector<std::string>& lines);
 
-// Replaces any file at path with bytes. False when it cannot be written whole.
+// Replaces any file at path with bytes. False when it cannot be written whole;
+// the file is then removed, an earlier one included.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Appends a live entry and an empty line to an existing record; a missing
-// record is never created. False when nothing was appended.
+// record is never created. False when nothing was appended; a line that does
+// not fit whole is not appended at all.
 bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry);
 
 // Appends live lines, each without an empty line after it, to an existing
 // record in one opening; a missing record is never created. False when
-// nothing was appended.
+// nothing was appended; lines that do not fit whole are not appended at all.
 bool AppendRecordLinesTo(const std::string& recordPath, const std::vector<std::string>& lines);
 
 // Keeps the record in step with one moved file: cancels the first live entry
 // equal to source (letter case ignored) by putting ";" in its flag column,
-// then appends the destination as a live entry without an empty line. Only
-// those bytes are written. False when the record is missing or unusable.
+// and appends the destination as a live entry without an empty line. Only
+// those bytes are written; when the destination does not fit, neither is.
+// False when the record is missing or unusable.
 bool RecordRelocation(const std::string& recordPath, const std::string& source,
                       const std::string& destination);

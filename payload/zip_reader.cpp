@@ -9,7 +9,9 @@
 // buffer that feeds the member's CRC-32 just before each write.
 //
 // The reader creates no folders and never writes outside the destination: a
-// member whose name is absolute or climbs out with ".." is not created.
+// member whose name is absolute or climbs out with ".." is not created. Nor is
+// a member whose bytes in the archive overlap another's: a few overlapping
+// entries can make an archive unpack to far more than it holds.
 #include "payload/zip_reader.h"
 
 #include <cstdlib>
@@ -334,11 +336,33 @@ bool ScreenMember(const uint8_t* central) {
     return g_reader.reply[0] == 'y' || g_reader.reply[0] == 'Y';
 }
 
+// Claims the archive bytes from start to end for one member; false when some
+// of them belong to a member extracted before.
+bool ClaimMemberRange(int64_t start, int64_t end) {
+    ReaderState& r = g_reader;
+    int low = 0, high = r.claimedCount;
+    while (low < high) {
+        int middle = (low + high) / 2;
+        if (r.claimed[middle].start < start)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low > 0 && r.claimed[low - 1].end > start) return false;
+    if (low < r.claimedCount && r.claimed[low].start < end) return false;
+    std::memmove(r.claimed + low + 1, r.claimed + low,
+                 static_cast<size_t>(r.claimedCount - low) * sizeof *r.claimed);
+    r.claimed[low] = {start, end};
+    ++r.claimedCount;
+    return true;
+}
+
 // Extracts one collected member from its local header. Returns the walk's new code.
 int ExtractEntry(const MemberEntry& entry, int code) {
     ReaderState& r = g_reader;
     if (PositionArchive(entry.localHeaderOffset, kZipNotFoundWhereRecorded) != kZipOk)
         return kZipNotFoundWhereRecorded;
+    const int64_t headerStart = CurrentPosition();
     uint8_t signature[4] = {};
     if (ReadArchive(signature, 4) <= 0 || std::memcmp(signature, kLocalSignature, 4) != 0)
         return kZipNotFoundWhereRecorded;
@@ -362,6 +386,12 @@ int ExtractEntry(const MemberEntry& entry, int code) {
     field = ReadHeaderField(HeaderField::Extra, Get16(header + 24), kZipNotFoundWhereRecorded);
     code = Merge(code, field);
     if (field > kZipWarning) return code;
+    const int64_t dataEnd = headerStart + 4 + kLocalHeaderRest + Get16(header + 22) +
+                            Get16(header + 24) + static_cast<int64_t>(compressedSize);
+    if (r.claimedCount >= r.claimedCapacity || !ClaimMemberRange(headerStart, dataEnd)) {
+        SendProgressLine("Can't extract %s: its data overlaps another member", r.memberName);
+        return Merge(code, kZipNotFoundWhereRecorded);
+    }
 
     r.writeFailed = 0;
     int member = ExtractMember(method, dosDate, dosTime, crc);
@@ -370,6 +400,14 @@ int ExtractEntry(const MemberEntry& entry, int code) {
 
 int WalkCentralDirectory(unsigned totalEntries) {
     ReaderState& r = g_reader;
+    // One range for each member the walk may extract.
+    std::free(r.claimed);
+    r.claimedCount = 0;
+    r.claimedCapacity = 0;
+    r.claimed = static_cast<ClaimedRange*>(
+        std::malloc((totalEntries > 0 ? totalEntries : 1) * sizeof(ClaimedRange)));
+    if (!r.claimed) return kZipNoMemory;
+    r.claimedCapacity = static_cast<int>(totalEntries);
     int code = kZipOk;
     int skipped = 0;
     unsigned remaining = totalEntries;
@@ -507,9 +545,13 @@ void ReleaseBuffers() {
     std::free(r.input);
     std::free(r.output);
     std::free(r.extraField);
+    std::free(r.claimed);
     r.input = nullptr;
     r.output = nullptr;
     r.extraField = nullptr;
+    r.claimed = nullptr;
+    r.claimedCount = 0;
+    r.claimedCapacity = 0;
 }
 
 } // namespace
@@ -675,6 +717,9 @@ int ExtractArchive(const char* archivePath, const char* destinationFolder,
     r.writeFailed = 0;
     r.compressedLeft = 0;
     r.entryCount = 0;
+    r.claimed = nullptr;
+    r.claimedCount = 0;
+    r.claimedCapacity = 0;
 
     // A folder cannot be opened as an archive on every system alike.
     r.archiveHandle = isFolder ? -1 : OpenArchiveFile(r.archivePath);

@@ -35,6 +35,13 @@ struct MemberEntry {
     uint32_t crc;
 };
 
+// Where one extracted member lies in the archive file: its local header up to
+// the end of its data as recorded.
+struct ClaimedRange {
+    int64_t start;
+    int64_t end;
+};
+
 struct ReaderState {
     char archivePath[kPathLimit + 1];
     char destinationFolder[kPathLimit + 1];
@@ -66,6 +73,11 @@ struct ReaderState {
 
     MemberEntry entries[kMaxCollectedEntries];
     int entryCount;
+    // The ranges of the members extracted so far, sorted by start: no two
+    // members may share bytes of the archive.
+    ClaimedRange* claimed;
+    int claimedCount;
+    int claimedCapacity;
 
     char line[3 * (kPathLimit + 1)]; // the progress line being sent
 

@@ -9,6 +9,7 @@
 #include "install/program_group.h"
 #include "shell/app_state.h"
 #include "shell/command_line.h"
+#include "shell/library_search.h"
 #include "shell/shell_window.h"
 #include "wizard/wizard_dialog.h"
 
@@ -33,6 +34,10 @@ int RunMessageLoop() {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR arguments, int show) {
+    // Before anything can load a library: the installer's folder may hold
+    // planted ones. At start the installer imports only libraries that the
+    // system always takes from its own folder; load any other after this.
+    RestrictLibrarySearch();
     g_instance = instance;
     if (previousInstance == nullptr && !RegisterShellWindowClass(instance)) {
         ReportRegistrationFailure();

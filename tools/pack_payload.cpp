@@ -3,6 +3,7 @@
 // installer compares with what it carries before unpacking.
 //
 //   pack-payload [--list] MANIFEST ARCHIVE HEADER
+//   pack-payload --unchecked SOURCE_ARCHIVE ARCHIVE HEADER
 //
 // The manifest names the members in archive order, one per line, fields
 // separated by tabs:
@@ -13,6 +14,10 @@
 // the product's build date as its time. Each output is rewritten only when its
 // content changes, so that an unchanged payload rebuilds nothing that depends
 // on it.
+//
+// --unchecked is for tests only, never for a build that ships: the payload is
+// SOURCE_ARCHIVE byte for byte, with none of the packer's refusals, so that
+// tests can build installers that carry hostile archives.
 #include "config/product_definition.h"
 #include "tools/payload_packer.h"
 
@@ -139,12 +144,44 @@ void PrintListing(const std::vector<PayloadMember>& members,
     }
 }
 
+// Writes the payload and its header; 0, or 1 with a message.
+int WritePayload(const std::vector<unsigned char>& archive, const std::string& archivePath,
+                 const std::string& headerPath) {
+    const uint32_t length = static_cast<uint32_t>(archive.size());
+    const uint32_t checksum = static_cast<uint32_t>(crc32(0, archive.data(), length));
+    const std::string header = FormatPayloadValues(length, checksum);
+    if (!WriteIfChanged(archivePath, archive.data(), archive.size()) ||
+        !WriteIfChanged(headerPath, header.data(), header.size())) {
+        std::fprintf(stderr, "pack-payload: cannot write %s or %s\n", archivePath.c_str(),
+                     headerPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int PackUnchecked(const std::string& sourcePath, const std::string& archivePath,
+                  const std::string& headerPath) {
+    std::vector<unsigned char> archive;
+    if (!ReadWholeFile(sourcePath, archive)) {
+        std::fprintf(stderr, "pack-payload: cannot read %s\n", sourcePath.c_str());
+        return 1;
+    }
+    if (WritePayload(archive, archivePath, headerPath) != 0) return 1;
+    std::printf("pack-payload: %s taken unchecked, %zu bytes\n", sourcePath.c_str(),
+                archive.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--unchecked") == 0)
+        return PackUnchecked(argv[2], argv[3], argv[4]);
     bool list = argc > 1 && std::strcmp(argv[1], "--list") == 0;
     if (argc != (list ? 5 : 4)) {
-        std::fprintf(stderr, "usage: pack-payload [--list] MANIFEST ARCHIVE HEADER\n");
+        std::fprintf(stderr, "usage: pack-payload [--list] MANIFEST ARCHIVE HEADER\n"
+                             "       pack-payload --unchecked SOURCE_ARCHIVE ARCHIVE HEADER "
+                             "(tests only)\n");
         return 2;
     }
     const std::string manifestPath = argv[list ? 2 : 1];
@@ -170,15 +207,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pack-payload: %s\n", error.c_str());
         return 1;
     }
+    if (WritePayload(archive, archivePath, headerPath) != 0) return 1;
     const uint32_t length = static_cast<uint32_t>(archive.size());
     const uint32_t checksum = static_cast<uint32_t>(crc32(0, archive.data(), length));
-    const std::string header = FormatPayloadValues(length, checksum);
-    if (!WriteIfChanged(archivePath, archive.data(), archive.size()) ||
-        !WriteIfChanged(headerPath, header.data(), header.size())) {
-        std::fprintf(stderr, "pack-payload: cannot write %s or %s\n", archivePath.c_str(),
-                     headerPath.c_str());
-        return 1;
-    }
 
     if (list) PrintListing(members, archive);
     size_t stored = 0;

@@ -4,30 +4,10 @@
 // wizard ends, and what was done before stays in place.
 #include <gtest/gtest.h>
 
-#include "installation_fixture.h"
+#include "install_failure_fixture.h"
 #include "stand_ins.h"
 
 namespace {
-
-class InstallFailure : public InstallationScenario {
-  protected:
-    // Runs into the installation and waits for the installer to give up.
-    void InstallUntilItEnds(const std::string& exePath = "") {
-        ASSERT_NO_FATAL_FAILURE(StartInstallation("", exePath));
-        ASSERT_NO_FATAL_FAILURE(ExpectEnded(kInstallWaitMs));
-    }
-    std::vector<std::string> StartupAnd(const std::string& failure) const {
-        std::vector<std::string> messages = ExpectedStartupMessages();
-        messages.push_back(failure);
-        return messages;
-    }
-    // The record's header and the three files the sequence names first.
-    std::vector<ExpectedLine> RecordStart() const {
-        std::vector<ExpectedLine> head = ExpectedRecordHead({}, folders_);
-        head.resize(12);
-        return head;
-    }
-};
 
 TEST_F(InstallFailure, InstallFolderThatCannotBeCreated) {
     // A file where the maker's folder must go.
@@ -60,20 +40,7 @@ TEST_F(InstallFailure, DamagedPayload) {
     ASSERT_NO_FATAL_FAILURE(InstallUntilItEnds(damaged));
     EXPECT_EQ(run_.messages, StartupAnd(DamagedPayloadText()));
 
-    // The log: the header lines, then the failure, nothing unpacked.
-    std::vector<ExpectedLine> log = ExpectedLogHead({}, folders_);
-    log.push_back({DamagedPayloadText()});
-    const std::vector<std::string> logLines = ReadLinesOf(folders_.install + "InstallLog.txt");
-    EXPECT_TRUE(LinesMatch(logLines, 0, log));
-    EXPECT_EQ(logLines.size(), log.size());
-
-    const std::vector<std::string> record = ReadLinesOf(folders_.install + "INSTALLD.TXT");
-    EXPECT_TRUE(LinesMatch(record, 0, RecordStart()));
-    EXPECT_EQ(record.size(), RecordStart().size());
-    ExpectUninstallEntry();
-    EXPECT_EQ(FilesIn(folders_.install),
-              (std::vector<std::string>{"INSTALLD.TXT", "InstallLog.txt"}));
-    EXPECT_TRUE(FilesMatching(TempFolder() + "VORN*.TMP").empty()) << "a temporary file was left";
+    ExpectNothingUnpacked(DamagedPayloadText(), TempFolder() + "VORN*.TMP");
 }
 
 TEST_F(InstallFailure, RequiredMoveThatCannotCopy) {

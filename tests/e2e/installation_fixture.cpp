@@ -50,6 +50,17 @@ const char kFilesNotMovedText[] =
     "have a sufficient permission level to do so. Please contact your system administrator to "
     "resolve this and run this installer again.";
 
+const char kNoTempFileText[] =
+    "There has been an internal error: there is insuffcient space on your primary hard drive or "
+    "temporary partition. Please perform a Windows Disk Cleanup operation and run this installer "
+    "again.";
+const char kExtractionFailedText[] =
+    "There has been an internal error: one or more files could not be installed.\n\nThis is "
+    "usually caused by an earlier version of the software you're trying to install which is "
+    "already running, security applications running on your system preventing the installation "
+    "or insufficient space on your destination drive.\n\nPlease check these issues and run this "
+    "installer again.";
+
 std::string DamagedPayloadText() {
     return "There has been an internal error: this archive in installer has been damaged or "
            "tampered with. Please download a new copy of the installer from " +
@@ -166,6 +177,27 @@ void InstallationScenario::InstallByDefault(const std::string& arguments) {
     ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
     ASSERT_NO_FATAL_FAILURE(WalkToFinishPage());
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
+}
+
+void InstallationScenario::InstallInto(const std::string& folder) {
+    ASSERT_TRUE(MakeFolders(folders_.config));
+    ASSERT_TRUE(WritePrivateProfileStringA("Tessarine", "ApplicationPath", folder.c_str(),
+                                           (folders_.config + "vorntsr.ini").c_str()));
+    folders_.install = folder;
+    placed_ = PlaceMembers(members_, folders_);
+}
+
+size_t InstallationScenario::LongestPathInTheInstallFolder() const {
+    size_t longest = 0;
+    for (const PlacedMember& p : PlaceMembers(members_, {"X\\", folders_.config, folders_.windows}))
+        if (p.finalPath.compare(0, 2, "X\\") == 0)
+            longest = std::max(longest, p.finalPath.size() - 2);
+    return longest;
+}
+
+std::string InstallFolderOfLength(size_t length) {
+    const std::string start = "C:\\Long\\", end = "\\Tessarine\\";
+    return start + std::string(length - start.size() - end.size(), 'x') + end;
 }
 
 std::vector<ExpectedLine> InstallationScenario::ExpectedSequenceTail() const {

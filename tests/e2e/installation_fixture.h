@@ -25,6 +25,12 @@ class InstallationScenario : public InstallerScenario {
     // Close on the finish page; returns when the installer has ended.
     void CloseOnFinishPage();
     void InstallByDefault(const std::string& arguments = "");
+    // Installs into another folder (ending in a backslash): the profile names
+    // it, so the wizard proposes it as after an earlier installation there.
+    void InstallInto(const std::string& folder);
+    // Characters of the longest path the installation makes in its folder,
+    // counted from the folder's end.
+    size_t LongestPathInTheInstallFolder() const;
 
     // Status lines after the unpacking, up to the closing time stamp.
     std::vector<ExpectedLine> ExpectedSequenceTail() const;
@@ -67,6 +73,10 @@ class InstallationScenario : public InstallerScenario {
     bool shortcutsTicked_ = true;
 };
 
+// An install folder on C: of exactly this many characters, the final
+// backslash included.
+std::string InstallFolderOfLength(size_t length);
+
 std::string UninstallKey();
 // Text whose paragraphs are joined by two line feeds, as the log shows it:
 // one line per paragraph with an empty line between them.
@@ -74,4 +84,6 @@ std::vector<ExpectedLine> LogLinesOf(const std::string& text);
 
 extern const char kFolderNotCreatedText[];
 extern const char kFilesNotMovedText[];
+extern const char kNoTempFileText[];
+extern const char kExtractionFailedText[];
 std::string DamagedPayloadText();

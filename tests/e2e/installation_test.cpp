@@ -32,6 +32,14 @@ class Installation : public InstallationScenario {
         EXPECT_TRUE(LinesMatch(log, 0, expected));
         EXPECT_EQ(log.size(), expected.size()) << "lines in the log";
     }
+    // What a complete default installation leaves, wherever it went.
+    void ExpectCompleteInstallation() {
+        ExpectCompleteLog(false, false);
+        ExpectCompleteRecord(ReadLinesOf(folders_.install + "INSTALLD.TXT"));
+        ExpectFilesInPlace();
+        ExpectUninstallEntry();
+        ExpectProfileItems();
+    }
     std::string UpdateListProfile() const { return folders_.windows + "BrightmossUpdateList.INI"; }
 };
 
@@ -308,6 +316,22 @@ TEST_F(Installation, QuitBeforeInstallingLeavesNoInstallation) {
     // The start prepares the configuration folder, nothing more.
     EXPECT_TRUE(FolderExists(folders_.config + "Tessarine"));
     EXPECT_FALSE(FolderExists(folders_.config + "Tessarine\\toplevel"));
+}
+
+TEST_F(Installation, InstallPathWithBlanksAndLettersAbove127) {
+    // Letters of code page 1252 from both of its upper halves: C4 E9 F1 FF,
+    // and 80 9A 9C, which map to letters far from their own values.
+    InstallInto("C:\\Program Files\\Brightmoss \xC4rger & Co\\T\xE9ss\xF1rine \x80 \x9A\x9C\xFF\\");
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteInstallation();
+}
+
+TEST_F(Installation, InstallPathAtTheLengthLimit) {
+    // The longest path the installation makes in its folder (a picture moved
+    // into html\) takes every one of the 259 characters a path may have.
+    InstallInto(InstallFolderOfLength(259 - LongestPathInTheInstallFolder()));
+    ASSERT_NO_FATAL_FAILURE(InstallByDefault());
+    ExpectCompleteInstallation();
 }
 
 } // namespace

@@ -52,6 +52,7 @@ std::string UnixToWindowsPath(const std::string& unixPath) {
     return path;
 }
 
+std::string RunnerPath(const char* variable) { return UnixToWindowsPath(Environment(variable)); }
 std::string InstallerExePath() { return UnixToWindowsPath(Environment("TESSARINE_SETUP_EXE")); }
 std::string PayloadZipPath() { return UnixToWindowsPath(Environment("TESSARINE_PAYLOAD_ZIP")); }
 std::string AgreementTextPath() {

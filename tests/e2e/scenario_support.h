@@ -17,6 +17,8 @@ std::string PayloadZipPath();    // TESSARINE_PAYLOAD_ZIP
 std::string AgreementTextPath(); // TESSARINE_AGREEMENT_TEXT
 std::string HomePageAddress();   // TESSARINE_HOME_PAGE
 std::string UnixToWindowsPath(const std::string& unixPath);
+// Any other Unix path the runner hands over in an environment variable.
+std::string RunnerPath(const char* variable);
 
 // The machine's folders, each ending in a backslash.
 std::string ProgramFilesFolder();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -120,6 +123,48 @@ TEST_F(InstallRecordFile, RelocationCancelsTheFirstLiveEntryInPlace) {
         EXPECT_TRUE(RecordRelocation(path, row.source, "C:\\D\\b.htm")) << row.name;
         EXPECT_EQ(Bytes(), row.after) << row.name;
     }
+}
+
+// Runs what with a file-size limit: every write past it fails, as on a full
+// disk, and a write across it is cut.
+template <typename What> void WithFileSizeLimit(rlim_t limit, What what) {
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    what();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+}
+
+TEST_F(InstallRecordFile, WhatCannotBeWrittenWholeIsNotLeftAtAll) {
+    // The earlier file is gone and no empty or cut-off one takes its place.
+    ASSERT_TRUE(WriteWholeFile(path, kHeader));
+    const std::string log = "Installation log for Tessarine\r\n\r\n" + std::string(100000, 'x');
+    for (rlim_t limit : {rlim_t(0), rlim_t(16), rlim_t(4096)}) {
+        SCOPED_TRACE(limit);
+        bool written = true;
+        WithFileSizeLimit(limit, [&] { written = WriteWholeFile(path, log); });
+        EXPECT_FALSE(written);
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << "a file of " << Bytes().size() << " bytes";
+    }
+}
+
+TEST_F(InstallRecordFile, AnEntryThatDoesNotFitWholeIsNotWrittenAtAll) {
+    // Room for a few bytes more: a cut line would name a file never made, and
+    // a cancelled entry without its destination would lose the moved file.
+    const std::string before = std::string(kHeader) + " C:\\T\\a.htm\r\n\r\n";
+    ASSERT_TRUE(WriteWholeFile(path, before));
+    bool appended = true, relocated = true;
+    WithFileSizeLimit(before.size() + 5, [&] {
+        appended = AppendRecordEntryTo(path, "C:\\T\\b.htm");
+        relocated = RecordRelocation(path, "C:\\T\\a.htm", "C:\\T\\html\\a.htm");
+    });
+    EXPECT_FALSE(appended);
+    EXPECT_FALSE(relocated);
+    EXPECT_EQ(Bytes(), before);
 }
 
 TEST_F(InstallRecordFile, LinesLongerThanAnyPathBufferAreComparedWhole) {

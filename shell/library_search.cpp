@@ -1,0 +1,28 @@
+#include "shell/library_search.h"
+
+#include <windows.h>
+
+namespace {
+
+// LOAD_LIBRARY_SEARCH_SYSTEM32, which older headers lack.
+constexpr DWORD kSearchSystemFolderOnly = 0x00000800;
+
+typedef BOOL(WINAPI* SetDefaultDllDirectoriesFunction)(DWORD);
+typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCSTR);
+
+FARPROC Kernel32Function(const char* name) {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    return kernel != nullptr ? GetProcAddress(kernel, name) : nullptr;
+}
+
+} // namespace
+
+void RestrictLibrarySearch() {
+    auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
+        reinterpret_cast<void*>(Kernel32Function("SetDefaultDllDirectories")));
+    if (setDefault != nullptr && setDefault(kSearchSystemFolderOnly)) return;
+    // The program's own folder stays in this search; only the current one goes.
+    auto setDirectory = reinterpret_cast<SetDllDirectoryFunction>(
+        reinterpret_cast<void*>(Kernel32Function("SetDllDirectoryA")));
+    if (setDirectory != nullptr) setDirectory("");
+}
