@@ -10,9 +10,10 @@
 //   comment   TEXT           the archive comment
 //   stored    NAME  PATH     a member kept as it is
 //   deflated  NAME  PATH     a member compressed with deflate
-// Empty lines and lines starting with "#" are ignored. Each output is
-// rewritten only when its content changes, so that an unchanged payload
-// rebuilds nothing that depends on it.
+// Empty lines and lines starting with "#" are ignored. Every member carries
+// the product's build date as its time. Each output is rewritten only when its
+// content changes, so that an unchanged payload rebuilds nothing that depends
+// on it.
 //
 // --unchecked is for tests only, never for a build that ships: the payload is
 // SOURCE_ARCHIVE byte for byte, with none of the packer's refusals, so that
@@ -108,10 +109,25 @@ bool ReadManifest(const std::string& path, std::vector<PayloadMember>& members,
             ok = false;
             continue;
         }
-        ToDosDateTime(status.st_mtime, member.dosTime, member.dosDate);
         members.push_back(std::move(member));
     }
     return ok;
+}
+
+// One fixed time for every member, not the files' own times, which change
+// with every build.
+bool StampMembersWithBuildDate(std::vector<PayloadMember>& members) {
+    uint16_t dosTime = 0, dosDate = 0;
+    if (!BuildDateToDosDateTime(kProduct.BuildDate, dosTime, dosDate)) {
+        std::fprintf(stderr, "pack-payload: the product's build date is no date: %s\n",
+                     kProduct.BuildDate);
+        return false;
+    }
+    for (PayloadMember& member : members) {
+        member.dosTime = dosTime;
+        member.dosDate = dosDate;
+    }
+    return true;
 }
 
 void PrintListing(const std::vector<PayloadMember>& members,
@@ -174,7 +190,8 @@ int main(int argc, char** argv) {
 
     std::vector<PayloadMember> members;
     std::string comment;
-    if (!ReadManifest(manifestPath, members, comment)) return 1;
+    if (!ReadManifest(manifestPath, members, comment) || !StampMembersWithBuildDate(members))
+        return 1;
 
     std::vector<std::string> problems =
         CheckPayload(members, comment, kProduct.RequiredRelocationList);

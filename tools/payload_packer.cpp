@@ -4,6 +4,8 @@
 // record directly behind the central directory, followed by the comment.
 #include "tools/payload_packer.h"
 
+#include "wizard/build_age.h"
+
 #include <zlib.h>
 
 #include <cctype>
@@ -28,6 +30,7 @@ constexpr uint16_t kVersionDeflated = 20; // 2.0: deflate; the high byte 0 is th
 constexpr uint32_t kArchiveAttribute = 0x20;
 constexpr int kRawDeflateWindowBits = -15; // negative: no zlib header or trailer
 constexpr int kDeflateMemoryLevel = 9;
+constexpr int kDaysInMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 char FoldCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -292,6 +295,25 @@ void ToDosDateTime(std::time_t moment, uint16_t& dosTime, uint16_t& dosDate) {
         static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
     dosDate = static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) |
                                     local.tm_mday);
+}
+
+bool BuildDateToDosDateTime(const char* buildDate, uint16_t& dosTime, uint16_t& dosDate) {
+    constexpr size_t kDayOffset = 4; // "Mmm dd yyyy", the day padded with a blank or a zero
+    const int month = BuildMonth(buildDate);
+    const int year = BuildYear(buildDate);
+    if (month == 0 || std::strlen(buildDate) != 11 || buildDate[3] != ' ' || buildDate[6] != ' ')
+        return false;
+    const char tens = buildDate[kDayOffset], ones = buildDate[kDayOffset + 1];
+    if ((tens != ' ' && !std::isdigit(static_cast<unsigned char>(tens))) ||
+        !std::isdigit(static_cast<unsigned char>(ones)))
+        return false;
+    const int day = (tens == ' ' ? 0 : tens - '0') * 10 + (ones - '0');
+    if (day < 1 || day > kDaysInMonth[month - 1] || year < 1980 || year > 1980 + 127) return false;
+    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
+        return false;
+    dosTime = static_cast<uint16_t>(12 << 11);
+    dosDate = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    return true;
 }
 
 std::string FormatPayloadValues(uint32_t length, uint32_t checksum) {

@@ -47,5 +47,11 @@ bool BuildZipArchive(const std::vector<PayloadMember>& members, const std::strin
 // the earliest MS-DOS date.
 void ToDosDateTime(std::time_t moment, uint16_t& dosTime, uint16_t& dosDate);
 
+// The MS-DOS time and date that every member carries: noon of the product's
+// build date ("Apr 16 2008", "Apr  6 2008" too), so that the same files pack
+// to the same archive whenever and wherever they are built. False when the
+// text is no such date or lies outside the MS-DOS years 1980 to 2107.
+bool BuildDateToDosDateTime(const char* buildDate, uint16_t& dosTime, uint16_t& dosDate);
+
 // The generated header with the payload's length and CRC-32.
 std::string FormatPayloadValues(uint32_t length, uint32_t checksum);

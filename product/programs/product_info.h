@@ -2,11 +2,11 @@
 // resources (this header is read by the resource compiler too: macros only).
 #pragma once
 
+// The version: PRODUCT_VERSION_TEXT, PRODUCT_FILE_VERSION and its text.
+#include "config/product_version.h"
+
 #define PRODUCT_NAME "Tessarine"
 #define PRODUCT_MAKER "Brightmoss"
-#define PRODUCT_VERSION_TEXT "6.4 (patch level 12)"
-#define PRODUCT_FILE_VERSION 6, 4, 12, 0
-#define PRODUCT_FILE_VERSION_TEXT "6.4.12.0"
 #define PRODUCT_COPYRIGHT "Copyright (C) 2001-2008 Brightmoss"
 
 // Where the product keeps its per-user data, below the application-data folder.

@@ -208,13 +208,23 @@ bool IsTimeStamp(const std::string& text, time_t from, time_t to) {
 }
 
 std::string WindowsVersionText() {
-    OSVERSIONINFOA version = {};
+    // The system's true version, which the installer's manifest lets it see:
+    // GetVersionExA here would answer as to a program without one.
+    using GetVersionFunction = LONG(WINAPI*)(RTL_OSVERSIONINFOW*);
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    auto getVersion = ntdll ? reinterpret_cast<GetVersionFunction>(
+                                  reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
+                            : nullptr;
+    RTL_OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof version;
-    if (!GetVersionExA(&version)) return std::string();
+    if (!getVersion || getVersion(&version) != 0) return std::string();
+    char servicePack[128] = "";
+    WideCharToMultiByte(CP_ACP, 0, version.szCSDVersion, -1, servicePack, sizeof servicePack,
+                        nullptr, nullptr);
     char text[256];
     snprintf(text, sizeof text, "%d.%d BUILD:%d PLATFORM:%d %s",
              static_cast<int>(version.dwMajorVersion), static_cast<int>(version.dwMinorVersion),
              static_cast<int>(version.dwBuildNumber), static_cast<int>(version.dwPlatformId),
-             version.szCSDVersion);
+             servicePack);
     return text;
 }

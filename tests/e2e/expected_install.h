@@ -74,5 +74,6 @@ std::vector<ExpectedLine> ExpectedLogHead(const std::vector<PayloadMember>& memb
 // to (local time, a second of slack either way).
 bool IsTimeStamp(const std::string& text, time_t from, time_t to);
 
-// The Windows version text as the installer formats it.
+// The Windows version text as the installer formats it, of the system's true
+// version.
 std::string WindowsVersionText();

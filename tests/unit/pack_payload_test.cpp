@@ -249,6 +249,32 @@ TEST(PackPayload, ConvertsFileTimesToMsDosTimes) {
     EXPECT_EQ(date, (1 << 5) | 1);
 }
 
+TEST(PackPayload, MembersCarryNoonOfTheBuildDate) {
+    struct Case {
+        const char* buildDate;
+        bool ok;
+        int year, month, day;
+    };
+    const Case cases[] = {
+        {"Apr 16 2008", true, 2008, 4, 16},  {"Apr  6 2008", true, 2008, 4, 6},
+        {"apr 06 2008", true, 2008, 4, 6},   {"Jan  1 1980", true, 1980, 1, 1},
+        {"Dec 31 2107", true, 2107, 12, 31}, {"Feb 29 2008", true, 2008, 2, 29},
+        {"Feb 29 2007", false, 0, 0, 0},     {"Feb 29 1900", false, 0, 0, 0},
+        {"Apr 31 2008", false, 0, 0, 0},     {"Apr  0 2008", false, 0, 0, 0},
+        {"Dec 31 1979", false, 0, 0, 0},     {"Jan  1 2108", false, 0, 0, 0},
+        {"Xyz 16 2008", false, 0, 0, 0},     {"Apr 16 08", false, 0, 0, 0},
+        {"Apr 1x 2008", false, 0, 0, 0},     {"Apr 16 20x8", false, 0, 0, 0},
+        {"Apr 16 2008 ", false, 0, 0, 0},    {"", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint16_t time = 1, date = 1;
+        EXPECT_EQ(BuildDateToDosDateTime(c.buildDate, time, date), c.ok) << c.buildDate;
+        if (!c.ok) continue;
+        EXPECT_EQ(time, 12 << 11) << c.buildDate;
+        EXPECT_EQ(date, ((c.year - 1980) << 9) | (c.month << 5) | c.day) << c.buildDate;
+    }
+}
+
 TEST(PackPayload, HeaderDefinesUnsignedLiterals) {
     const std::string header = FormatPayloadValues(4893317u, 0x94E2DBC6u);
     EXPECT_NE(header.find("#define PAYLOAD_LENGTH 4893317u\n"), std::string::npos) << header;
