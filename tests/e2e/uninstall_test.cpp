@@ -475,3 +475,21 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
 }
 
 } // namespace
+
+TEST_F(Uninstall, InstallationBeforeTheRestartKeepsTheFilesThatWereScheduledToGo) {
+    ASSERT_NO_FATAL_FAILURE(InstallWith(false, false, false));
+    UninstallerRun run;
+    ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), run));
+    ASSERT_EQ(PendingRemovals().count(Uninstaller()), 1u)
+        << "the uninstaller waits for the restart";
+
+    // Installed again before that restart: the new uninstaller lies where
+    // the old one was scheduled to go, and must outlive the restart.
+    ASSERT_NO_FATAL_FAILURE(InstallWith(false, false, false));
+    EXPECT_EQ(PendingRemovals().count(Uninstaller()), 0u) << Joined(PendingRemovals());
+    ASSERT_TRUE(RestartWindows());
+    EXPECT_TRUE(FileExists(folders_.windows + "VORNUNIN.EXE"));
+    UninstallerRun again;
+    ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), again));
+    EXPECT_EQ(again.exitCode, 0u) << again.summary;
+}
