@@ -170,13 +170,7 @@ class Uninstall : public InstallationScenario {
             }
             ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[page + 1]));
         }
-        ASSERT_TRUE(ClickControl(run_, IDC_NEXT, false)) << run_.error;
-        ASSERT_TRUE(WaitForPageControls(run_, kPageControls[kProgressPage]) ||
-                    VisiblePageControls(run_) == kPageControls[kUnpackedPage])
-            << run_.error;
-        ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
-        ASSERT_NO_FATAL_FAILURE(WalkToFinishPage());
-        ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
+        ASSERT_NO_FATAL_FAILURE(InstallFromReadyPage());
         CloseInstaller(run_);
     }
 
