@@ -93,18 +93,23 @@ int RunInstallSequence(HWND dialog) {
 
     AddHeaderLines(dialog, installFolder, FormatTimeStamp(time(nullptr)));
 
+    // Whatever this installation has put in place by the time it ends must
+    // outlive the next restart, also when it ends early.
     if (!UnpackPayload(kProduct.PayloadResource, installFolder.c_str(), dialog)) {
+        KeepRecordedFilesAtRestart(dialog);
         EndWizardAfterFailure(dialog);
         return 0;
     }
 
     CreateFolderList(dialog, kProduct.FolderList);
     if (!ApplyRelocationList(dialog, kProduct.RequiredRelocationList, kRequiredRelocation)) {
+        KeepRecordedFilesAtRestart(dialog);
         ShowFailure(dialog, kRelocationFailureText);
         EndWizardAfterFailure(dialog);
         return 0;
     }
     ApplyRelocationList(dialog, kProduct.OptionalRelocationList, kOptionalRelocation);
+    KeepRecordedFilesAtRestart(dialog);
 
     AddOutcomeLine(dialog, CreateProgramGroup(dialog, kProduct.GroupName, kProduct.GroupItemList),
                    "The program group has been created.", "The program group creation failed.");

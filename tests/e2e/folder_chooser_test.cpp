@@ -395,13 +395,7 @@ TEST_F(InstallationIntoAChosenFolder, GoesWhereTheChooserSaid) {
         ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[page + 1]));
     }
     EXPECT_EQ(GetControlText(run_, IDC_READY_PATH), "c:\\Games\\Tessarine");
-    ASSERT_TRUE(ClickControl(run_, IDC_NEXT, false)) << run_.error;
-    ASSERT_TRUE(WaitForPageControls(run_, kPageControls[kProgressPage]) ||
-                VisiblePageControls(run_) == kPageControls[kUnpackedPage])
-        << run_.error;
-    ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
-    ASSERT_NO_FATAL_FAILURE(WalkToFinishPage());
-    ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
+    ASSERT_NO_FATAL_FAILURE(InstallFromReadyPage());
     std::vector<std::string> expected = ExpectedStartupMessages();
     for (const std::string& m : ExpectedCloseMessages())
         expected.push_back(m);

@@ -106,12 +106,23 @@ void InstallationScenario::StartInstallation(const std::string& arguments,
         }
         ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[page + 1]));
     }
+    ASSERT_NO_FATAL_FAILURE(EnterInstallation());
+}
+
+void InstallationScenario::EnterInstallation() {
     // The installation answers nothing until it is done: do not wait for the
     // click to be handled, watch the page.
     ASSERT_TRUE(ClickControl(run_, IDC_NEXT, false)) << run_.error;
     ASSERT_TRUE(WaitForPageControls(run_, kPageControls[kProgressPage]) ||
                 VisiblePageControls(run_) == kPageControls[kUnpackedPage])
         << run_.error;
+}
+
+void InstallationScenario::InstallFromReadyPage() {
+    ASSERT_NO_FATAL_FAILURE(EnterInstallation());
+    ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
+    ASSERT_NO_FATAL_FAILURE(WalkToFinishPage());
+    ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
 }
 
 void InstallationScenario::AwaitUnpackedPage() {

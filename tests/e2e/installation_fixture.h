@@ -16,6 +16,10 @@ class InstallationScenario : public InstallerScenario {
     // Pages 0 to 5 (the agreement ticked), then Next into the installation.
     // Returns when the progress page shows; the installation runs on.
     void StartInstallation(const std::string& arguments = "", const std::string& exePath = "");
+    // Next on the ready page; returns when the progress page shows.
+    void EnterInstallation();
+    // From the ready page: the installation, the offer pages and Close.
+    void InstallFromReadyPage();
     // Waits for the installation to end on the unpacked page, checking the
     // progress page's buttons on the way.
     void AwaitUnpackedPage();

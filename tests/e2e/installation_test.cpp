@@ -6,8 +6,8 @@
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
-#include "started_programs.h"
 #include "stand_ins.h"
+#include "started_programs.h"
 
 namespace {
 

@@ -170,13 +170,7 @@ class Uninstall : public InstallationScenario {
             }
             ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[page + 1]));
         }
-        ASSERT_TRUE(ClickControl(run_, IDC_NEXT, false)) << run_.error;
-        ASSERT_TRUE(WaitForPageControls(run_, kPageControls[kProgressPage]) ||
-                    VisiblePageControls(run_) == kPageControls[kUnpackedPage])
-            << run_.error;
-        ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
-        ASSERT_NO_FATAL_FAILURE(WalkToFinishPage());
-        ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
+        ASSERT_NO_FATAL_FAILURE(InstallFromReadyPage());
         CloseInstaller(run_);
     }
 
@@ -475,3 +469,21 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
 }
 
 } // namespace
+
+TEST_F(Uninstall, InstallationBeforeTheRestartKeepsTheFilesThatWereScheduledToGo) {
+    ASSERT_NO_FATAL_FAILURE(InstallWith(false, false, false));
+    UninstallerRun run;
+    ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), run));
+    ASSERT_EQ(PendingRemovals().count(Uninstaller()), 1u)
+        << "the uninstaller waits for the restart";
+
+    // Installed again before that restart: the new uninstaller lies where
+    // the old one was scheduled to go, and must outlive the restart.
+    ASSERT_NO_FATAL_FAILURE(InstallWith(false, false, false));
+    EXPECT_EQ(PendingRemovals().count(Uninstaller()), 0u) << Joined(PendingRemovals());
+    ASSERT_TRUE(RestartWindows());
+    EXPECT_TRUE(FileExists(folders_.windows + "VORNUNIN.EXE"));
+    UninstallerRun again;
+    ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), again));
+    EXPECT_EQ(again.exitCode, 0u) << again.summary;
+}
