@@ -194,7 +194,11 @@ bool DoubleClickTreeItem(InstallerRun& run, HWND chooser, HTREEITEM item) {
 
 bool ClickDialogButton(InstallerRun& run, HWND dialog, int id) {
     HWND button = GetDlgItem(dialog, id);
-    if (!CanBeClicked(dialog, button) || !PostMessageW(button, BM_CLICK, 0, 0)) {
+    // A message box that was just dismissed gives its owner back only when
+    // the installer has returned from it: wait for that as a person would.
+    const bool clickable = WaitUntil(
+        run, [&] { return CanBeClicked(dialog, button); }, kDefaultWaitMs, "a dialog button");
+    if (!clickable || !PostMessageW(button, BM_CLICK, 0, 0)) {
         run.error = "button " + std::to_string(id) + " of a dialog cannot be clicked";
         return false;
     }
