@@ -116,6 +116,14 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     return false;
 }
 
+bool ReadRecordFile(const std::string& recordPath, std::string& bytes) {
+    FILE* file = fopen(recordPath.c_str(), "rb");
+    if (file == nullptr) return false;
+    const bool read = ReadWholeFile(file, bytes);
+    fclose(file);
+    return read;
+}
+
 bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry) {
     return AppendToRecord(recordPath, kLiveFlag + entry + kLineEnd + kLineEnd);
 }

@@ -23,6 +23,9 @@ std::string InstallLogText(const std::string& productName, const std::vector<std
 // the file is then removed, an earlier one included.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
+// Reads the whole record; false when it is missing or cannot be read.
+bool ReadRecordFile(const std::string& recordPath, std::string& bytes);
+
 // Appends a live entry and an empty line to an existing record; a missing
 // record is never created. False when nothing was appended; a line that does
 // not fit whole is not appended at all.

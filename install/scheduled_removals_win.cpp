@@ -1,11 +1,11 @@
 // Takes the files of a new installation out of the removals scheduled for
 // the next start (see scheduled_removals.h). The schedule is the system's
 // own registry value; it is rewritten only when one of our files is in it.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "install/install_record.h"
+#include "install/record_file.h"
 #include "install/scheduled_removals.h"
 
 namespace {
@@ -13,22 +13,11 @@ namespace {
 const char kSessionManagerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 const char kScheduleValue[] = "PendingFileRenameOperations";
 
-bool ReadFileText(const char* path, std::string& bytes) {
-    FILE* file = path != nullptr && *path ? fopen(path, "rb") : nullptr;
-    if (file == nullptr) return false;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, got);
-    fclose(file);
-    return true;
-}
-
 } // namespace
 
 int KeepRecordedFilesAtRestart(HWND dialog) {
     std::string record;
-    if (!ReadFileText(GetRecordPath(dialog), record)) return 0;
+    if (!ReadRecordFile(GetRecordPath(dialog), record)) return 0;
     HKEY key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
                       &key) != ERROR_SUCCESS)
