@@ -1,7 +1,7 @@
 #include "install/group_commands.h"
 
 #include "install/list_entries.h"
-#include "install/record_file.h"
+#include "install/record_lines.h"
 #include "install/status_lines.h"
 
 namespace {

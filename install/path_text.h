@@ -19,6 +19,13 @@ std::string FolderPart(const std::string& path);
 // for the accented letters of code page 1252 too.
 bool SamePathIgnoringCase(const std::string& first, const std::string& second);
 
+// The same rule for UTF-8 text, character by character: the upper case of
+// the Latin, Greek and Cyrillic letters and of the full-width Latin ones, as
+// the file system folds them. Any other character, and a byte that is not
+// part of a well-formed UTF-8 sequence, is compared as it is, so two names
+// that merely look alike never count as one.
+bool SameUtf8PathIgnoringCase(const std::string& first, const std::string& second);
+
 // Every folder along path that stands before a separator, shortest first
 // ("C:\a\b\" gives "C:", "C:\a", "C:\a\b").
 std::vector<std::string> FolderPathLevels(const std::string& path);

@@ -1,6 +1,6 @@
 #include "uninstaller_robot.h"
 
-#include "product/programs/uninstaller_resource.h"
+#include "uninstall/uninstaller_resource.h"
 #include "robot_internal.h"
 
 namespace {
