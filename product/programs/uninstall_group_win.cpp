@@ -1,116 +1,29 @@
-// A small DDE client of its own: one initiate, one command, one terminate.
-// Unlike the installer it waits for Program Manager a bounded time only, so
-// a server that never answers costs seconds, not the uninstallation.
+// Program Manager is asked over the installer's DDE client, but with bounded
+// waits: a server that never answers costs seconds, not the uninstallation.
 #include "uninstall_group_win.h"
 
 #include <windows.h>
 
-#include <dde.h>
-
+#include "install/dde_client_win.h"
 #include "install/path_text.h"
 #include "uninstall_removal_win.h"
 
 namespace {
 
-const char kDdeService[] = "PROGMAN";
-const char kClientClass[] = "VornuninDdeClient";
-const DWORD kInitiateWaitMs = 3000;
-const DWORD kReplyWaitMs = 10000;
-const DWORD kTerminateWaitMs = 1000;
-const WORD kDdeAckFlag = 0x8000; // fAck in a WM_DDE_ACK status word
-
-HWND g_server = nullptr; // the window that acknowledged the latest initiate
-
-LRESULT CALLBACK DdeClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DDE_ACK && g_server == nullptr) {
-        // The acknowledgement of the initiate carries two atoms of its own.
-        g_server = reinterpret_cast<HWND>(wParam);
-        GlobalDeleteAtom(LOWORD(lParam));
-        GlobalDeleteAtom(HIWORD(lParam));
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Takes DDE messages from the given server until one of kind `wanted`
-// arrives or the time runs out; others are dispatched.
-bool WaitForDdeMessage(HWND server, UINT wanted, DWORD timeoutMs, MSG& found) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, WM_DDE_FIRST, WM_DDE_LAST, PM_REMOVE)) {
-            if (msg.message == wanted && reinterpret_cast<HWND>(msg.wParam) == server) {
-                found = msg;
-                return true;
-            }
-            DispatchMessageA(&msg);
-        }
-        const DWORD spent = GetTickCount() - start;
-        if (spent >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs - spent, QS_POSTMESSAGE);
-    }
-}
-
-HWND FindDdeServer(HWND client) {
-    const ATOM application = GlobalAddAtomA(kDdeService);
-    const ATOM topic = GlobalAddAtomA(kDdeService);
-    g_server = nullptr;
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client),
-                        MAKELPARAM(application, topic), SMTO_ABORTIFHUNG, kInitiateWaitMs,
-                        &ignored);
-    GlobalDeleteAtom(application);
-    GlobalDeleteAtom(topic);
-    return g_server;
-}
-
-// True when the server acknowledged the command positively.
-bool ExecuteDdeCommand(HWND client, HWND server, const std::string& command) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, command.size() + 1);
-    if (memory == nullptr) return false;
-    char* text = static_cast<char*>(GlobalLock(memory));
-    if (text == nullptr) {
-        GlobalFree(memory);
-        return false;
-    }
-    lstrcpyA(text, command.c_str());
-    GlobalUnlock(memory);
-    if (!PostMessageA(server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(client),
-                      reinterpret_cast<LPARAM>(memory))) {
-        GlobalFree(memory);
-        return false;
-    }
-    MSG reply;
-    if (!WaitForDdeMessage(server, WM_DDE_ACK, kReplyWaitMs, reply))
-        return false; // memory is the server's now
-    UINT_PTR status = 0, returned = 0;
-    UnpackDDElParam(WM_DDE_ACK, reply.lParam, &status, &returned);
-    FreeDDElParam(WM_DDE_ACK, reply.lParam);
-    GlobalFree(reinterpret_cast<HGLOBAL>(returned));
-    return (status & kDdeAckFlag) != 0;
-}
-
-void EndConversation(HWND client, HWND server) {
-    if (!PostMessageA(server, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(client), 0)) return;
-    MSG reply;
-    WaitForDdeMessage(server, WM_DDE_TERMINATE, kTerminateWaitMs, reply);
-}
+const char kProgramManager[] = "PROGMAN"; // the application and the topic
+// With nobody answering, the group's folder is removed directly: no server
+// is started for one command.
+const bool kStartProgramManagerWhenSilent = false;
 
 bool DeleteGroupThroughDde(const std::string& groupName) {
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DdeClientProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = kClientClass;
-    RegisterClassA(&wc);
-    HWND client = CreateWindowExA(0, kClientClass, "", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
+    // One client window for the process's life: its class is registered once.
+    static const HWND client = CreateDdeClientWindow(GetModuleHandleA(nullptr), true);
     if (client == nullptr) return false;
-    bool done = false;
-    if (HWND server = FindDdeServer(client)) {
-        done = ExecuteDdeCommand(client, server, "[deletegroup(" + groupName + ")]");
-        EndConversation(client, server);
-    }
-    DestroyWindow(client);
+    HWND server = ConnectToDdeServer(kProgramManager, kProgramManager,
+                                     kStartProgramManagerWhenSilent, kDdeWaitBounded);
+    if (server == nullptr) return false;
+    const bool done = DdeExecute(server, "[deletegroup(" + groupName + ")]", kDdeWaitBounded);
+    DdeTerminate(server, kDdeWaitBounded);
     return done;
 }
 
