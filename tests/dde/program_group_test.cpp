@@ -1,7 +1,6 @@
 // The program group's DDE conversation against servers of our own (the test
-// server, built as progman.exe beside this program), in a window station of
-// this process's own: there no shell answers for "PROGMAN", so the servers a
-// test starts are the only ones, and WinExec("PROGMAN") finds ours first.
+// server, built as progman.exe beside this program), the only ones in the
+// tests' window station.
 #include "install/program_group.h"
 
 #include <gtest/gtest.h>
@@ -13,95 +12,26 @@
 #include "../win/install_test_support.h"
 #include "config/product_definition.h"
 #include "install/install_record.h"
+#include "test_servers.h"
 
 using namespace install_test;
+using namespace dde_test;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const char kServerClass[] = "TsrTestDdeServer";
-const DWORD kServerStartMs = 20000;
-
-std::string ProgramFolder() {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder = path;
-    return folder.substr(0, folder.rfind('\\') + 1);
-}
-
-std::string ShortPath(const std::string& path) {
-    char shortPath[MAX_PATH] = "";
-    const DWORD length = GetShortPathNameA(path.c_str(), shortPath, MAX_PATH);
-    return length > 0 && length < MAX_PATH ? shortPath : path;
-}
-
-Lines SplitLines(const std::string& bytes) {
-    Lines lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-BOOL CALLBACK CloseServer(HWND window, LPARAM processes) {
-    char windowClass[64] = "";
-    GetClassNameA(window, windowClass, sizeof windowClass);
-    if (lstrcmpA(windowClass, kServerClass) != 0) return TRUE;
-    DWORD id = 0;
-    GetWindowThreadProcessId(window, &id);
-    if (HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id))
-        reinterpret_cast<std::vector<HANDLE>*>(processes)->push_back(process);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    return TRUE;
-}
-
-// A scratch install folder with a record, the servers' log, and the servers
-// this test started (or that were started by name), all ended at the end.
+// A scratch install folder with a record, and the servers' log in it.
 class ProgramGroup : public ::testing::Test {
   protected:
     ProgramGroup()
-        : folder_("tsr_group"), wizard_(folder_.path), log_(ShortPath(folder_.path) + "dde.log") {}
+        : folder_("tsr_group"), wizard_(folder_.path),
+          servers_(ShortPath(folder_.path) + "dde.log") {}
     void SetUp() override {
         record_ = GetRecordPath(wizard_.dialog);
         ASSERT_TRUE(WriteFileBytes(record_, ""));
-        SetEnvironmentVariableA("TSR_PROGMAN_OPTIONS", nullptr);
     }
-    void TearDown() override {
-        std::vector<HANDLE> processes;
-        EnumWindows(CloseServer, reinterpret_cast<LPARAM>(&processes));
-        for (HANDLE process : processes) {
-            WaitForSingleObject(process, 10000);
-            CloseHandle(process);
-        }
-        SetEnvironmentVariableA("TSR_PROGMAN_OPTIONS", nullptr);
-    }
+    void TearDown() override { servers_.EndAll(); }
 
-    // Starts a test server with the given options and waits until it takes
-    // messages.
-    void StartServer(const std::string& options) {
-        std::string commandLine =
-            "\"" + ProgramFolder() + "progman.exe\" --log " + log_ + " " + options;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &started))
-            << commandLine;
-        WaitForInputIdle(started.hProcess, kServerStartMs);
-        CloseHandle(started.hThread);
-        CloseHandle(started.hProcess);
-    }
-    // The server that a start of "PROGMAN" by name will bring.
-    void PrepareProgramManager(const std::string& options) {
-        SetEnvironmentVariableA("TSR_PROGMAN_OPTIONS", ("--log " + log_ + " " + options).c_str());
-    }
-
-    Lines Log() const { return SplitLines(ReadFileBytes(log_)); }
+    Lines Log() const { return servers_.Log(); }
     std::string Record() const { return ReadFileBytes(record_); }
 
     // The commands of one group as a server logs them, its window disabled
@@ -118,7 +48,7 @@ class ProgramGroup : public ::testing::Test {
 
     ScratchFolder folder_;
     WizardWindow wizard_;
-    std::string log_;
+    TestServers servers_;
     std::string record_;
 };
 
@@ -136,7 +66,7 @@ TEST_F(ProgramGroup, CommandsGoInOrderWithShortPathsAndTheGroupWindowIsPlaced) {
                                        nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(groupWindow, nullptr);
 
-    ASSERT_NO_FATAL_FAILURE(StartServer("--name pm --ack-atom TsrAckOfPm"));
+    ASSERT_NO_FATAL_FAILURE(servers_.Start("--name pm --ack-atom TsrAckOfPm"));
     const char list[] = ";;%%INSTALLPATH%%html\\manual.htm\tDocumentation Read Me First\t"
                         "%%INSTALLPATH%%document.icn;"
                         "%%INSTALLPATH%%Long Program Name.exe\t\tLong Program;"
@@ -171,8 +101,8 @@ TEST_F(ProgramGroup, CommandsGoInOrderWithShortPathsAndTheGroupWindowIsPlaced) {
 }
 
 TEST_F(ProgramGroup, TheLaterOfTwoAnsweringServersGetsTheCommands) {
-    ASSERT_NO_FATAL_FAILURE(StartServer("--name one --ack-atom TsrAckOfOne"));
-    ASSERT_NO_FATAL_FAILURE(StartServer("--name two --ack-atom TsrAckOfTwo"));
+    ASSERT_NO_FATAL_FAILURE(servers_.Start("--name one --ack-atom TsrAckOfOne"));
+    ASSERT_NO_FATAL_FAILURE(servers_.Start("--name two --ack-atom TsrAckOfTwo"));
     DeleteFileA(record_.c_str()); // and with no record, nothing is recorded
     EXPECT_EQ(CreateProgramGroup(wizard_.dialog, "G", "C:\\a.exe\tA"), 1);
     EXPECT_FALSE(Exists(record_));
@@ -212,18 +142,18 @@ TEST_F(ProgramGroup, NobodyAnsweringStartsProgramManagerOnceAndAsksOnceMore) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        DeleteFileA(log_.c_str());
+        servers_.ClearLog();
         ASSERT_TRUE(WriteFileBytes(record_, ""));
-        PrepareProgramManager(row.options);
+        servers_.PrepareStartByName(row.options);
         EXPECT_EQ(CreateProgramGroup(wizard_.dialog, "G", ""), row.result);
         EXPECT_EQ(Log(), row.log);
         EXPECT_EQ(Record(), " GROUPNAME:G\r\n") << "recorded whether or not a server answered";
-        TearDown();
+        servers_.EndAll();
     }
 }
 
 TEST_F(ProgramGroup, AServersTerminateIsAnsweredAndTheGroupStillBuilt) {
-    ASSERT_NO_FATAL_FAILURE(StartServer("--name pm --terminate-after-ack 1"));
+    ASSERT_NO_FATAL_FAILURE(servers_.Start("--name pm --terminate-after-ack 1"));
     EXPECT_EQ(CreateProgramGroup(wizard_.dialog, "G", ""), 1);
     Lines log = Log();
     // The client answers the terminate while it waits for its first reply.
@@ -239,7 +169,7 @@ TEST_F(ProgramGroup, AServersTerminateIsAnsweredAndTheGroupStillBuilt) {
 }
 
 TEST_F(ProgramGroup, AServerThatRepliesLateIsWaitedFor) {
-    ASSERT_NO_FATAL_FAILURE(StartServer("--name slow --reply-delay 400"));
+    ASSERT_NO_FATAL_FAILURE(servers_.Start("--name slow --reply-delay 400"));
     EXPECT_EQ(CreateProgramGroup(wizard_.dialog, "G", "C:\\a.exe\tA;C:\\b.exe\tB"), 1);
     Lines expected = {"slow: started", "slow: initiate acknowledged"};
     const Lines commands = Commands("slow", "G",
@@ -250,33 +180,3 @@ TEST_F(ProgramGroup, AServerThatRepliesLateIsWaitedFor) {
 }
 
 } // namespace
-
-// Before any window exists: a window station and desktop of this process's
-// own, which the servers it starts share. The DDE window is made there.
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    HWINSTA station = CreateWindowStationA("TsrGroupTest", 0, GENERIC_ALL, nullptr);
-    if (station == nullptr || !SetProcessWindowStation(station)) {
-        fprintf(stderr, "no window station of our own\n");
-        return 1;
-    }
-    HDESK desktop = CreateDesktopA("TsrGroupTest", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-    if (desktop == nullptr || !SetThreadDesktop(desktop)) {
-        fprintf(stderr, "no desktop of our own\n");
-        return 1;
-    }
-    // Scratch folders in a temporary folder of our own: the short names of a
-    // folder that other tests fill and empty at the same time are not always
-    // found under Wine.
-    char temp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, temp);
-    const std::string ownTemp = std::string(temp) + "tsr_dde_tests";
-    CreateDirectoryA(ownTemp.c_str(), nullptr);
-    SetEnvironmentVariableA("TMP", ownTemp.c_str());
-    SetEnvironmentVariableA("TEMP", ownTemp.c_str());
-    if (CreateDdeWindow(GetModuleHandleA(nullptr), nullptr) == nullptr) {
-        fprintf(stderr, "no DDE window\n");
-        return 1;
-    }
-    return RUN_ALL_TESTS();
-}

@@ -1,5 +1,5 @@
-// A Program Manager of our own for the program group tests: a hidden window
-// that answers DDE initiates for "PROGMAN" and acknowledges every command, and
+// A Program Manager of our own for the DDE tests: a hidden window that
+// answers DDE initiates for "PROGMAN" and acknowledges the commands, and
 // writes what it saw to a log, one line per event, "<name>: <event>":
 //   started | initiate acknowledged | initiate ignored |
 //   <command text> enabled=<0|1> (whether its window was enabled) |
@@ -7,10 +7,13 @@
 //
 //   progman.exe [--name NAME] [--log FILE] [--ignore N|all] [--reply-delay MS]
 //               [--lifetime MS] [--ack-atom NAME] [--terminate-after-ack 1]
+//               [--ack-status WORD|never]
 // --ack-atom names the atoms of its initiate acknowledgement (PROGMAN unless
 // given), so that a test can see whether the client deleted them.
 // --terminate-after-ack ends the conversation from the server's side right
 // after acknowledging the initiate, as a server that goes away does.
+// --ack-status is the status word of every command's acknowledgement (0x8000,
+// fAck, unless given); "never" acknowledges no command, as a server stuck in its work.
 // Without arguments the options come from the environment variable
 // TSR_PROGMAN_OPTIONS, so that a program that starts "PROGMAN" by name
 // starts a server the test has set up. It ends on WM_CLOSE or after its
@@ -37,6 +40,8 @@ struct Options {
     UINT lifetimeMs = 30000;
     std::string ackAtom = "PROGMAN";
     bool terminateAfterAck = false;
+    bool acknowledgeCommands = true;
+    WORD ackStatus = 0x8000; // fAck
 };
 bool g_terminateSent = false;
 Options g_options;
@@ -78,6 +83,10 @@ void ParseOptions(const std::vector<std::string>& words) {
         if (key == "--lifetime") g_options.lifetimeMs = static_cast<UINT>(atoi(value.c_str()));
         if (key == "--ack-atom") g_options.ackAtom = value;
         if (key == "--terminate-after-ack") g_options.terminateAfterAck = value == "1";
+        if (key == "--ack-status") {
+            g_options.acknowledgeCommands = value != "never";
+            g_options.ackStatus = static_cast<WORD>(strtoul(value.c_str(), nullptr, 0));
+        }
     }
 }
 
@@ -113,9 +122,10 @@ void OnExecute(HWND window, HWND client, LPARAM lParam) {
         GlobalUnlock(commands);
     }
     Log(text + " enabled=" + (IsWindowEnabled(window) ? "1" : "0"));
+    if (!g_options.acknowledgeCommands) return;
     if (g_options.replyDelayMs > 0) Sleep(g_options.replyDelayMs);
     const LPARAM reply =
-        PackDDElParam(WM_DDE_ACK, 0x8000, reinterpret_cast<UINT_PTR>(commands)); // fAck
+        PackDDElParam(WM_DDE_ACK, g_options.ackStatus, reinterpret_cast<UINT_PTR>(commands));
     if (!PostMessageA(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(window), reply))
         FreeDDElParam(WM_DDE_ACK, reply);
 }
