@@ -30,6 +30,10 @@ std::string DeleteGroupCommand(const std::string& groupName) {
     return "[deletegroup(" + groupName + ")]";
 }
 
+std::string DeletePersonalGroupCommand(const std::string& groupName) {
+    return "[deletegroup(" + groupName + ",0)]";
+}
+
 std::string CreateGroupCommand(const std::string& groupName) {
     return "[creategroup(" + groupName + ")]";
 }

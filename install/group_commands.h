@@ -16,6 +16,8 @@ struct GroupItemEntry {
 std::vector<GroupItemEntry> ParseGroupItemList(const char* list);
 
 std::string DeleteGroupCommand(const std::string& groupName);
+// The uninstaller's: the user's own group of that name, never the common one.
+std::string DeletePersonalGroupCommand(const std::string& groupName);
 std::string CreateGroupCommand(const std::string& groupName);
 std::string AddItemCommand(const std::string& itemPath, const std::string& description,
                            const std::string& iconPath, int iconIndex);

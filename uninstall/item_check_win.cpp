@@ -85,10 +85,32 @@ std::string ExpectedFinalPath(const std::string& path, const TrustedFolders& tru
     return FolderPrefix(baseFinal) + path.substr(FolderPrefix(basePath).size());
 }
 
+enum class FinalPath { Known, Unreadable, NotAvailable };
+
+FinalPath ReadFinalPath(HANDLE object, std::string& path) {
+    static const FinalPathFn finalPath =
+        SystemFunction<FinalPathFn>("kernel32.dll", "GetFinalPathNameByHandleW");
+    if (finalPath == nullptr) return FinalPath::NotAvailable;
+    std::wstring buffer(kLongestPath, L'\0');
+    const DWORD length = finalPath(object, &buffer[0], kLongestPath, 0);
+    if (length == 0 || length >= kLongestPath) return FinalPath::Unreadable;
+    buffer.resize(length);
+    std::string text = Utf8(buffer);
+    if (text.compare(0, 8, "\\\\?\\UNC\\") == 0)
+        text = "\\\\" + text.substr(8);
+    else if (text.compare(0, 4, "\\\\?\\") == 0)
+        text = text.substr(4);
+    // A place outside every drive (Wine's Unix namespace, say) normalises to
+    // nothing: it is no path that the record can name.
+    path = NormalisePath(text);
+    return path.empty() ? FinalPath::Unreadable : FinalPath::Known;
+}
+
 // Without GetFinalPathNameByHandle (before Windows Vista) every reparse
-// point shows its attribute: none may lie on the way to the item.
+// point shows its attribute: none may lie on the way to the item, the item
+// itself included.
 bool LinkOnTheWay(const std::string& path) {
-    for (std::string folder = ParentOf(path); !folder.empty() && !ParentOf(folder).empty();
+    for (std::string folder = path; !folder.empty() && !ParentOf(folder).empty();
          folder = ParentOf(folder)) {
         const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
@@ -128,14 +150,25 @@ std::string Fault(HANDLE object, const std::string& path, ItemKind kind,
     if (folder != (kind == ItemKind::Folder))
         return folder ? "it is a folder, not the file that was installed"
                       : "it is a file, not the folder that was made";
+    // Wine shows a Unix link's attribute through its path, not its handle.
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return "it is a link to another place, and nothing is removed through a link";
     std::string finalPath;
-    if (FinalPathOf(object, finalPath)) {
+    switch (ReadFinalPath(object, finalPath)) {
+    case FinalPath::Known: {
         const std::string expected = ExpectedFinalPath(path, trusted);
         if (expected.empty() || !Same(finalPath, expected))
             return "it is reached through a link or under another name (it is " +
                    (kind == ItemKind::Folder ? FolderPrefix(finalPath) : finalPath) + ")";
-    } else if (LinkOnTheWay(path)) {
-        return "it is reached through a link, and nothing is removed through a link";
+        break;
+    }
+    case FinalPath::Unreadable:
+        return "where it leads cannot be told: the system does not name its final path";
+    case FinalPath::NotAvailable:
+        if (LinkOnTheWay(path))
+            return "it is reached through a link, and nothing is removed through a link";
+        break;
     }
     if (kind == ItemKind::Folder && IsTrusted(IdentityOfHandle(info), finalPath, trusted))
         return "it is one of this computer's or this user's own folders";
@@ -149,20 +182,7 @@ bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
 }
 
 bool FinalPathOf(HANDLE object, std::string& path) {
-    static const FinalPathFn finalPath =
-        SystemFunction<FinalPathFn>("kernel32.dll", "GetFinalPathNameByHandleW");
-    if (finalPath == nullptr) return false;
-    std::wstring buffer(kLongestPath, L'\0');
-    const DWORD length = finalPath(object, &buffer[0], kLongestPath, 0);
-    if (length == 0 || length >= kLongestPath) return false;
-    buffer.resize(length);
-    std::string text = Utf8(buffer);
-    if (text.compare(0, 8, "\\\\?\\UNC\\") == 0)
-        text = "\\\\" + text.substr(8);
-    else if (text.compare(0, 4, "\\\\?\\") == 0)
-        text = text.substr(4);
-    path = NormalisePath(text);
-    return !path.empty();
+    return ReadFinalPath(object, path) == FinalPath::Known;
 }
 
 bool IdentityOf(const std::string& path, FileIdentity& identity, std::string* finalPath) {
@@ -176,8 +196,9 @@ bool IdentityOf(const std::string& path, FileIdentity& identity, std::string* fi
     return known;
 }
 
-void AddTrustedFolder(TrustedFolders& trusted, const std::string& path) {
+void AddTrustedFolder(TrustedFolders& trusted, const std::string& path, bool holdsNoInstallation) {
     TrustedFolders::Folder folder;
+    folder.holdsNoInstallation = holdsNoInstallation;
     folder.path = NormalisePath(path);
     if (folder.path.empty() || !IdentityOf(folder.path, folder.identity, &folder.finalPath)) return;
     for (const TrustedFolders::Folder& known : trusted.folders)
@@ -191,6 +212,12 @@ std::string InstallFolderFault(const std::string& folder, const TrustedFolders& 
         return "it could not be examined: " + SystemText(GetLastError());
     BY_HANDLE_FILE_INFORMATION info;
     std::string fault = Fault(object, folder, ItemKind::Folder, trusted, info);
+    std::string finalPath;
+    if (fault.empty() && FinalPathOf(object, finalPath))
+        for (const TrustedFolders::Folder& system : trusted.folders)
+            if (system.holdsNoInstallation && SameOrInside(finalPath, system.finalPath))
+                fault = "it lies in " + FolderPrefix(system.path) +
+                        ", which is the system's, not an installation's";
     CloseHandle(object);
     return fault;
 }

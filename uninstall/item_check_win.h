@@ -34,12 +34,14 @@ struct TrustedFolders {
         std::string path;      // normalised, as the shell names it
         std::string finalPath; // normalised, as the system resolves it
         FileIdentity identity;
+        bool holdsNoInstallation = false; // the system's: no install folder lies in it
     };
     std::vector<Folder> folders;
 };
 
 // Adds a folder that exists; one that cannot be opened is left out.
-void AddTrustedFolder(TrustedFolders& trusted, const std::string& path);
+void AddTrustedFolder(TrustedFolders& trusted, const std::string& path,
+                      bool holdsNoInstallation = false);
 
 // The object's final path, normalised; false when the system cannot say.
 bool FinalPathOf(HANDLE object, std::string& path);
@@ -48,8 +50,8 @@ bool FinalPathOf(HANDLE object, std::string& path);
 bool IdentityOf(const std::string& path, FileIdentity& identity, std::string* finalPath = nullptr);
 
 // Why the folder may not be the install folder (it is reached through a link
-// or under another name, it is or holds one of the trusted folders), or
-// empty when it may.
+// or under another name, it is or holds one of the trusted folders, it lies
+// in one of the system's), or empty when it may.
 std::string InstallFolderFault(const std::string& folder, const TrustedFolders& trusted);
 
 enum class ItemKind { File, Folder };

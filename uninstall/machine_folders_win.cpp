@@ -102,6 +102,14 @@ UninstallContext MachineContext() {
         for (const char* name : kProfileFolders)
             AddFolder(folders, FolderPrefix(profile) + name);
     }
+    // Where no installation lies: the system's own folders and the
+    // temporary ones, which every user can write to.
+    for (int csidl : {CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86})
+        AddFolder(context.systemFolders, ShellFolder(csidl));
+    if (GetTempPathW(MAX_PATH, temp)) AddFolder(context.systemFolders, Utf8(temp));
+    const std::string programData = ShellFolder(CSIDL_COMMON_APPDATA);
+    if (!programData.empty())
+        AddFolder(context.systemFolders, FolderPrefix(programData) + "Microsoft");
     // The program-files folder holds other makers' folders: each is theirs.
     const std::string programFiles = NormalisePath(context.programFilesFolder);
     if (!programFiles.empty())
@@ -113,6 +121,9 @@ UninstallContext MachineContext() {
 
 TrustedFolders MachineFolders(const UninstallContext& context) {
     TrustedFolders trusted;
+    // The system's folders first: a folder both protects and marks is marked.
+    for (const std::string& folder : context.systemFolders)
+        AddTrustedFolder(trusted, folder, true);
     for (const std::string& folder : context.protectedFolders)
         AddTrustedFolder(trusted, folder);
     return trusted;

@@ -21,7 +21,10 @@ bool DeleteGroupThroughDde(const std::string& groupName) {
     bool done = false;
     if (HWND server =
             ConnectToDdeServer(kProgramManager, kProgramManager, false, kDdeWaitBounded)) {
-        done = DdeExecute(server, DeleteGroupCommand(groupName), kDdeWaitBounded);
+        // The personal group, which is the one whose folder was looked into:
+        // run with administrator rights, Program Manager might take the
+        // common group of that name otherwise.
+        done = DdeExecute(server, DeletePersonalGroupCommand(groupName), kDdeWaitBounded);
         DdeTerminate(server, kDdeWaitBounded);
     }
     DestroyWindow(client);
@@ -30,8 +33,11 @@ bool DeleteGroupThroughDde(const std::string& groupName) {
 
 } // namespace
 
-bool StartsInstalledProgram(const std::string& link, const std::string& installPath) {
-    return IsInsideFolder(SavedLinkTarget(link), NormalisePath(installPath));
+bool StartsInstalledProgram(const std::string& link, const std::string& program,
+                            const std::string& installPath) {
+    const std::string target = SavedLinkTarget(link);
+    return IsInsideFolder(target, NormalisePath(installPath)) &&
+           SameUtf8PathIgnoringCase(target, program);
 }
 
 void RemoveProgramGroup(const UninstallPlan& plan, const TrustedFolders& trusted,
@@ -55,9 +61,9 @@ void RemoveProgramGroup(const UninstallPlan& plan, const TrustedFolders& trusted
     std::vector<std::string> ours, others;
     for (const std::string& name : NamesInFolder(folder)) {
         const std::string path = FolderPrefix(folder) + name;
-        const bool isOurs = GroupLinkNamed(plan, name) != nullptr &&
-                            IsItemThere(path, ItemKind::File, trusted) &&
-                            StartsInstalledProgram(path, plan.installPath);
+        const PlannedLink* item = GroupLinkNamed(plan, name);
+        const bool isOurs = item != nullptr && IsItemThere(path, ItemKind::File, trusted) &&
+                            StartsInstalledProgram(path, item->target, plan.installPath);
         (isOurs ? ours : others).push_back(path);
     }
     if (others.empty() && DeleteGroupThroughDde(plan.groupName) &&

@@ -41,6 +41,23 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& word) {
            StartsWithIgnoringCase(text, text.size() - word.size(), word);
 }
 
+// Names that Windows takes for a device in any folder, also with an
+// extension: opening one would talk to the device.
+bool IsDeviceName(const std::string& step) {
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    std::string base = step.substr(0, step.find('.'));
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    for (const char* device : kDevices)
+        if (Same(base, device)) return true;
+    // COM and LPT with a digit, the superscript ones too.
+    if (base.size() < 4 || !(Same(base.substr(0, 3), "COM") || Same(base.substr(0, 3), "LPT")))
+        return false;
+    const std::string number = base.substr(3);
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
 bool IsDotStep(const std::string& step) {
     return step.find_first_not_of(". ") == std::string::npos;
 }
@@ -208,6 +225,8 @@ class Planner {
             if (!NormalisePath(folder).empty()) linkFolders_.push_back(NormalisePath(folder));
         for (const std::string& folder : context.protectedFolders)
             if (!NormalisePath(folder).empty()) protected_.push_back(NormalisePath(folder));
+        for (const std::string& folder : context.systemFolders)
+            if (!NormalisePath(folder).empty()) system_.push_back(NormalisePath(folder));
         // A stale record never reaches into the registered installation's folder.
         const std::string registered = NormalisePath(context.registeredRecord);
         if (!context.registered && !registered.empty() && !ParentOf(registered).empty())
@@ -244,7 +263,9 @@ class Planner {
         if (IsRegisteredInstallations(path) || IsInsideFolder(registeredInstall_, path))
             return AddOnce(plan_.kept, "the folder " + FolderPrefix(path));
         if (SameOrInside(path, install_)) return AddOnce(candidates_, path);
-        if (IsInsideFolder(install_, path)) return AddOnce(namedParents_, path);
+        if (IsInsideFolder(install_, path))
+            return Shared("the folder " + FolderPrefix(path),
+                          [&] { AddOnce(namedParents_, path); });
         if (!configSubfolder_.empty() && SameOrInside(path, configSubfolder_))
             return Shared("the settings folder " + FolderPrefix(path), [&] {
                 usesConfig_ = true;
@@ -330,6 +351,11 @@ class Planner {
         plan_.folders = folders;
     }
 
+    bool IsInSystemFolder(const std::string& folder) const {
+        return std::any_of(system_.begin(), system_.end(),
+                           [&](const std::string& s) { return SameOrInside(folder, s); });
+    }
+
     bool IsMachineFolder(const std::string& folder) const {
         if (folder.empty() || ParentOf(folder).empty()) return true; // a drive root or a share
         return std::any_of(protected_.begin(), protected_.end(),
@@ -373,7 +399,7 @@ class Planner {
     UninstallPlan& plan_;
     std::string install_, windowsUninstaller_, ownPath_, configFolder_, configSubfolder_,
         profileFile_, makerFolder_, registeredInstall_;
-    std::vector<std::string> linkFolders_, protected_, candidates_, namedParents_;
+    std::vector<std::string> linkFolders_, protected_, system_, candidates_, namedParents_;
     bool usesConfig_ = false;
 };
 
@@ -475,6 +501,7 @@ std::string NormalisePath(const std::string& path, std::string* reason) {
         if (step.find(':') != std::string::npos) return fail("it holds a \":\" past its drive");
         if (step.back() == '.' || step.back() == ' ')
             return fail("a name in it ends in a dot or a blank, which Windows drops");
+        if (IsDeviceName(step)) return fail("a name in it is a device's");
         steps.push_back(step);
     }
     // A network path needs its host and share; the device namespace is none.
@@ -601,6 +628,12 @@ bool PlanUninstall(const std::string& recordPath, const std::string& recordText,
         error = recordPath + " names " + FolderPrefix(install) +
                 " as its install folder, which is one of this computer's or this user's own "
                 "folders, or holds one.";
+        return false;
+    }
+    if (planner.IsInSystemFolder(install)) {
+        error = recordPath + " names " + FolderPrefix(install) +
+                " as its install folder, which lies in a folder of the system, not of an "
+                "installation.";
         return false;
     }
     plan.recordPath = record;

@@ -51,6 +51,9 @@ struct UninstallContext {
     std::string programsFolder;                // the Start menu's programs folder (groups)
     std::vector<std::string> linkFolders;      // where shortcuts may lie
     std::vector<std::string> protectedFolders; // never removed, nor any folder above one
+    // The system's own folders (Windows, system, temporary): no install
+    // folder lies in one, so a record that says so is refused whole.
+    std::vector<std::string> systemFolders;
     // True when the record is the one that the product's uninstall entry
     // names (the Windows layer compares the two files by identity).
     bool registered = false;
@@ -113,7 +116,8 @@ bool PlanUninstall(const std::string& recordPath, const std::string& recordText,
 // leading "\\" of a network path kept), no final "\". Empty when the path is
 // not absolute or holds a "." or ".." step, a step that ends in a dot or a
 // blank (Windows drops those, so the name would mean another file), a
-// wildcard, a control character or a ":" past its drive; why goes to reason.
+// device's name (CON, NUL, COM1, with an extension or not), a wildcard, a
+// control character or a ":" past its drive; why goes to reason.
 std::string NormalisePath(const std::string& path, std::string* reason = nullptr);
 
 // The folder with a final backslash, for a name to follow (an empty text

@@ -4,6 +4,7 @@
 
 #include <tlhelp32.h>
 
+#include "install/path_text.h"
 #include "uninstall/item_check_win.h"
 #include "uninstall/wide_text_win.h"
 
@@ -88,11 +89,16 @@ BOOL CALLBACK AskToClose(HWND window, LPARAM param) {
 
 } // namespace
 
-void CloseInstalledPrograms(const std::vector<std::string>& files) {
+void CloseInstalledPrograms(const std::vector<std::string>& files, const TrustedFolders& trusted) {
     std::vector<FileIdentity> programs;
     for (const std::string& file : files) {
+        const std::string kProgramExtension = ".exe";
         FileIdentity id;
-        if (IdentityOf(file, id)) programs.push_back(id);
+        if (file.size() > kProgramExtension.size() &&
+            SameUtf8PathIgnoringCase(file.substr(file.size() - kProgramExtension.size()),
+                                     kProgramExtension) &&
+            IsItemThere(file, ItemKind::File, trusted) && IdentityOf(file, id))
+            programs.push_back(id);
     }
     if (programs.empty()) return;
     std::vector<DWORD> ids;

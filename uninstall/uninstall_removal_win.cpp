@@ -61,9 +61,11 @@ RemovalOutcome RemoveUninstallEntry(const std::string& product, const std::strin
         outcome.reason = "it could not be opened: " + SystemText(status);
         return outcome;
     }
-    // Looked at again: an installation made meanwhile owns it.
-    std::string named;
-    if (!IsRegisteredRecord(product, recordPath, named)) {
+    // Looked at again, by the path it names (the record has gone already):
+    // an installation made meanwhile owns it.
+    const std::string named =
+        RecordPathFromCommandLine(ReadStringValue(key, kUninstallStringValue));
+    if (!Same(NormalisePath(named), NormalisePath(recordPath))) {
         RegCloseKey(key);
         outcome.reason = "it belongs to the installation listed in " + named;
         return outcome;
@@ -112,7 +114,7 @@ void RemoveShortcut(const PlannedLink& link, const UninstallPlan& plan,
     // starts a program of this installation.
     const std::string target = SavedLinkTarget(link.path);
     if (IsItemThere(link.path, ItemKind::File, trusted) &&
-        !IsInsideFolder(target, NormalisePath(plan.installPath))) {
+        !(IsInsideFolder(target, NormalisePath(plan.installPath)) && Same(target, link.target))) {
         outcomes.push_back({link.path, RemovalResult::Left,
                             "it does not start a program of this installation", false});
         return;
@@ -140,8 +142,11 @@ void RemoveFolder(const std::string& folder, const TrustedFolders& trusted,
     RemovalOutcome outcome = RemoveItem(folder, ItemKind::Folder, trusted, false);
     if (outcome.result == RemovalResult::Left && !atRestart.empty() &&
         IsItemThere(folder, ItemKind::Folder, trusted)) {
-        bool onlyScheduled = true;
-        for (const std::string& name : NamesInFolder(folder))
+        // Only a folder that holds something, all of it going then: an empty
+        // one that cannot go now is no business of the next start.
+        const std::vector<std::string> names = NamesInFolder(folder);
+        bool onlyScheduled = !names.empty();
+        for (const std::string& name : names)
             onlyScheduled = onlyScheduled && IsAmong(FolderPrefix(folder) + name, atRestart);
         if (onlyScheduled && ScheduleRemovalAtRestart(folder)) {
             atRestart.push_back(folder);
@@ -181,7 +186,7 @@ std::vector<RemovalOutcome> CarryOutPlan(const UninstallPlan& plan, const Uninst
     std::vector<std::string> programs;
     for (const std::string& file : plan.files)
         if (IsInsideFolder(file, NormalisePath(plan.installPath))) programs.push_back(file);
-    CloseInstalledPrograms(programs);
+    CloseInstalledPrograms(programs, trusted);
 
     if (!plan.groupName.empty()) RemoveProgramGroup(plan, trusted, outcomes);
     for (const PlannedLink& link : plan.links)
@@ -189,28 +194,32 @@ std::vector<RemovalOutcome> CarryOutPlan(const UninstallPlan& plan, const Uninst
     for (const std::string& file : plan.files)
         outcomes.push_back(RemoveItem(file, ItemKind::File, trusted, true));
 
+    // The record goes first: only once it is gone may the entry and the
+    // uninstaller, which a second run needs, go too.
     std::vector<std::string> atRestart;
+    bool finished = false;
     if (!InstallationItemLeft(outcomes)) {
-        if (plan.registered)
-            outcomes.push_back(RemoveUninstallEntry(context.productName, plan.recordPath));
         outcomes.push_back(RemoveItem(plan.recordPath, ItemKind::File, trusted, false));
-        if (plan.ownFileNamed) {
-            RemovalOutcome own = {context.ownPath, RemovalResult::AtRestart, "", false};
-            if (ScheduleRemovalAtRestart(context.ownPath)) {
-                atRestart.push_back(context.ownPath);
-            } else {
-                own.result = RemovalResult::Left;
-                own.reason = "the uninstaller could not schedule its own removal: " +
-                             SystemText(GetLastError());
-            }
-            outcomes.push_back(own);
-        }
+        finished = outcomes.back().result != RemovalResult::Left;
     } else {
         outcomes.push_back({plan.recordPath, RemovalResult::Left, kKeptToFinish, false});
-        if (plan.registered)
-            outcomes.push_back({"the uninstall entry", RemovalResult::Left, kKeptToFinish, false});
-        if (plan.ownFileNamed)
-            outcomes.push_back({context.ownPath, RemovalResult::Left, kKeptToFinish, false});
+    }
+    if (plan.registered)
+        outcomes.push_back(finished ? RemoveUninstallEntry(context.productName, plan.recordPath)
+                                    : RemovalOutcome{"the uninstall entry", RemovalResult::Left,
+                                                     kKeptToFinish, false});
+    if (plan.ownFileNamed && !finished) {
+        outcomes.push_back({context.ownPath, RemovalResult::Left, kKeptToFinish, false});
+    } else if (plan.ownFileNamed) {
+        RemovalOutcome own = {context.ownPath, RemovalResult::AtRestart, "", false};
+        if (ScheduleRemovalAtRestart(context.ownPath)) {
+            atRestart.push_back(context.ownPath);
+        } else {
+            own.result = RemovalResult::Left;
+            own.reason =
+                "the uninstaller could not schedule its own removal: " + SystemText(GetLastError());
+        }
+        outcomes.push_back(own);
     }
     for (const std::string& folder : plan.folders)
         RemoveFolder(folder, trusted, atRestart, outcomes);

@@ -59,6 +59,7 @@ TEST(GroupItemList, TheProductsFiveItems) {
 
 TEST(GroupCommands, TextsAsProgramManagerReadsThem) {
     EXPECT_EQ(DeleteGroupCommand("Tessarine"), "[deletegroup(Tessarine)]");
+    EXPECT_EQ(DeletePersonalGroupCommand("Tessarine"), "[deletegroup(Tessarine,0)]");
     EXPECT_EQ(CreateGroupCommand("My Group"), "[creategroup(My Group)]");
     EXPECT_EQ(AddItemCommand("C:\\PROGRA~1\\TSR.EXE", "Tessarine", "C:\\PROGRA~1\\TSR.EXE", 0),
               "[additem(\"C:\\PROGRA~1\\TSR.EXE\",\"Tessarine\",\"C:\\PROGRA~1\\TSR.EXE\",0)]");

@@ -50,6 +50,7 @@ UninstallContext TestContext() {
                           "C:\\users\\u\\Start Menu\\Programs",
                           "C:\\users\\u\\Start Menu\\Programs\\Startup",
                           "C:\\users\\u"};
+    c.systemFolders = {"C:\\windows", "C:\\windows\\system32", "C:\\users\\u\\Temp"};
     c.registered = true;
     return c;
 }
@@ -176,6 +177,16 @@ TEST(UninstallPaths, NormalisedOrRefusedWithAReason) {
         {"C:\\T\\x.txt:stream", ""},
         {"C:\\T\\*.exe", ""},
         {"C:\\T\\x\ty", ""},
+        // Devices, in any folder and with any extension.
+        {"C:\\T\\COM1", ""},
+        {"C:\\T\\nul.txt", ""},
+        {"C:\\T\\Con \\x", ""},
+        {"C:\\T\\lpt9.log", ""},
+        {"C:\\T\\COM\xC2\xB9", ""},
+        {"C:\\T\\CONOUT$", ""},
+        {"C:\\T\\COM10", "C:\\T\\COM10"},
+        {"C:\\T\\CONSOLE.txt", "C:\\T\\CONSOLE.txt"},
+        {"C:\\T\\nullable", "C:\\T\\nullable"},
     };
     for (const auto& c : cases) {
         std::string reason;
@@ -352,6 +363,10 @@ TEST(UninstallPlanOf, RecordsInAMachineOrUserFolderAreRefusedWhole) {
         "C:\\users\\u\\AppData\\Roaming\\",
         "C:\\users\\u\\Start Menu\\Programs\\Startup\\",
         "\\\\host\\share\\",
+        // Inside the system's folders, where no installation lies.
+        "C:\\windows\\Temp\\",
+        "C:\\windows\\system32\\spool\\drivers\\color\\",
+        "C:\\users\\u\\Temp\\Tessarine\\",
     };
     for (const char* folder : folders) {
         UninstallPlan plan;
@@ -523,6 +538,13 @@ TEST(UninstallPlanOf, ARecordThatIsNotTheRegisteredOneKeepsWhatTheInstallationsS
     for (const std::string& folder : around.folders)
         EXPECT_EQ(folder.find("New"), std::string::npos) << folder;
     EXPECT_TRUE(Mentions(around.kept, i + "New\\tsr.exe"));
+
+    // Folders above its own install folder are not its to remove either.
+    const std::string games = "C:\\Games\\Tessarine\\";
+    const UninstallPlan above = PlanOf(Record({" MKDIR:C:\\Games", " " + games + "tsr.exe"}, games),
+                                       context, games + "INSTALLD.TXT");
+    EXPECT_EQ(above.folders, (Paths{"C:\\Games\\Tessarine"}));
+    EXPECT_TRUE(Mentions(above.kept, "C:\\Games\\"));
 }
 
 TEST(UninstallTimeStamp, ReadInCtimeFormWithARealDate) {
