@@ -650,7 +650,8 @@ bool PlanUninstall(const std::string& recordPath, const std::string& recordText,
     for (const Candidate& c : entries.groups)
         planner.AddGroup(c);
     planner.PlanFolders();
-    if (!context.registered) plan.kept.push_back("the uninstall entry");
+    if (!context.registered && !context.registeredRecord.empty())
+        plan.kept.push_back("the uninstall entry");
     std::stable_sort(
         plan.refused.begin(), plan.refused.end(),
         [](const RefusedLine& a, const RefusedLine& b) { return a.number < b.number; });

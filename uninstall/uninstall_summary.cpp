@@ -36,9 +36,13 @@ std::string UninstallQuestion(const std::string& productAndMaker, const Uninstal
         text += "The files and folders of its installation in " + plan.installPath +
                 " will be removed, and nothing else: this is not the installation that the "
                 "list of installed programs names";
-        if (!plan.registeredRecord.empty()) text += " (" + plan.registeredRecord + ")";
-        text += ", so its shortcuts, program group, settings, uninstaller and uninstall entry "
-                "stay.";
+        if (plan.registeredRecord.empty())
+            text += " (it names none), so its shortcuts, program group, settings and uninstaller "
+                    "stay.";
+        else
+            text += " (" + plan.registeredRecord +
+                    "), so its shortcuts, program group, settings, uninstaller and uninstall "
+                    "entry stay.";
     }
     text += " Files of your own are kept. Programs of this installation that are still running "
             "are closed first.";

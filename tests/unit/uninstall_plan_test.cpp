@@ -32,7 +32,7 @@ UninstallContext TestContext() {
     c.recordName = "INSTALLD.TXT";
     c.uninstallerName = "VORNUNIN.EXE";
     c.ownPath = "C:\\windows\\VORNUNIN.EXE";
-    c.windowsFolder = "C:\\windows\\";
+    c.windowsFolder = "C:\\windows"; // as the system gives it, without a final backslash
     c.programFilesFolder = "C:\\Program Files\\";
     c.makerFolderName = "Brightmoss";
     c.configFolder = "C:\\users\\u\\AppData\\Roaming\\Brightmoss";
@@ -51,7 +51,9 @@ UninstallContext TestContext() {
                           "C:\\users\\u\\Start Menu\\Programs\\Startup",
                           "C:\\users\\u"};
     c.systemFolders = {"C:\\windows", "C:\\windows\\system32", "C:\\users\\u\\Temp"};
+    // As the Windows layer finds them for the registered installation.
     c.registered = true;
+    c.registeredRecord = kRecord;
     return c;
 }
 
@@ -142,6 +144,8 @@ TEST(UninstallCommandLine, TheRecordIsTheWholeRestOfTheLine) {
         // an unquoted program path with blanks ends after its ".exe"
         {"C:\\My Windows\\vornunin.exe   C:\\A B\\INSTALLD.TXT  ", "C:\\A B\\INSTALLD.TXT"},
         {"VORNUNIN \"C:\\A B\\INSTALLD.TXT\"", "C:\\A B\\INSTALLD.TXT"},
+        // ".exe" inside a folder's name does not end the program
+        {"C:\\A.exed\\VORNUNIN.EXE C:\\T\\INSTALLD.TXT", "C:\\T\\INSTALLD.TXT"},
         {"C:\\WINDOWS\\VORNUNIN.EXE", ""},
         {"C:\\WINDOWS\\VORNUNIN.EXE   ", ""},
         {"", ""},
@@ -177,10 +181,14 @@ TEST(UninstallPaths, NormalisedOrRefusedWithAReason) {
         {"C:\\T\\x.txt:stream", ""},
         {"C:\\T\\*.exe", ""},
         {"C:\\T\\x\ty", ""},
+        {"C:\\T\\x\x1Fy", ""},
+        {"C:\\T\\x\x0By", ""},
+        {"C:\\T\\x?.exe", ""},
         // Devices, in any folder and with any extension.
         {"C:\\T\\COM1", ""},
         {"C:\\T\\nul.txt", ""},
         {"C:\\T\\Con \\x", ""},
+        {"C:\\T\\Con .txt", ""},
         {"C:\\T\\lpt9.log", ""},
         {"C:\\T\\COM\xC2\xB9", ""},
         {"C:\\T\\CONOUT$", ""},
@@ -197,6 +205,7 @@ TEST(UninstallPaths, NormalisedOrRefusedWithAReason) {
     EXPECT_TRUE(IsInsideFolder("C:\\A\\b", "C:\\a"));
     EXPECT_TRUE(IsInsideFolder("C:\\A\\b", "C:\\"));
     EXPECT_FALSE(IsInsideFolder("C:\\A", "C:\\A"));
+    EXPECT_FALSE(IsInsideFolder("C:\\", "C:\\"));
     EXPECT_FALSE(IsInsideFolder("C:\\AB\\c", "C:\\A"));
     // Above the share of a network path there is nothing to remove.
     EXPECT_EQ(ParentOf("\\\\host\\share\\T"), "\\\\host\\share");
@@ -224,6 +233,12 @@ TEST(UninstallPaths, CharactersOutsideTheCodePageAreCharacters) {
         {"C:\\\xE8\xA1\xA8", "C:\\\xE8\xA1\xA8", true},                         // 表
         {"C:\\\xE8\xA1", "C:\\\xE8\xA1\xA8", false},                            // cut short
         {"C:\\\xFF", "C:\\\xDF", false},                                        // not UTF-8
+        {"C:\\\xC4\xBA", "C:\\\xC4\xB9", true},                                 // ĺ Ĺ
+        {"C:\\\xC5\xBE", "C:\\\xC5\xBD", true},                                 // ž Ž
+        {"C:\\\xD1\x90", "C:\\\xD0\x80", true},                                 // ѐ Ѐ
+        // An overlong form is no character: not "A", not a backslash.
+        {"C:\\\xC1\x81", "C:\\A", false},
+        {"C:\\windows\xC1\x9CVORNUNIN.EXE", "C:\\windows\\VORNUNIN.EXE", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SameUtf8PathIgnoringCase(c.first, c.second), c.same)
@@ -291,8 +306,9 @@ TEST(UninstallPlanOf, PartialInstallationIsPlannedAsFarAsItsRecordReaches) {
     const UninstallPlan plan =
         PlanOf(Record({" " + i + "InstallLog.txt", "", " " + i + "INSTALLD.TXT", "",
                        " " + c + "vorntsr.ini", "", " " + i + "VORNUNIN.EXE", "",
-                       " MKDIR:" + i + "html", ""}),
+                       " MKDIR:" + i + "html", "", " MKDIR:" + i}),
                context);
+    EXPECT_TRUE(plan.refused.empty()) << "the install folder's own MKDIR: line";
     EXPECT_EQ(plan.files, (Paths{c + "vorntsr.ini", i + "InstallLog.txt"}));
     EXPECT_TRUE(plan.ownFileNamed);
     EXPECT_EQ(plan.groupName, "");
@@ -367,6 +383,7 @@ TEST(UninstallPlanOf, RecordsInAMachineOrUserFolderAreRefusedWhole) {
         "C:\\windows\\Temp\\",
         "C:\\windows\\system32\\spool\\drivers\\color\\",
         "C:\\users\\u\\Temp\\Tessarine\\",
+        "C:\\users\\u\\Temp\\",
     };
     for (const char* folder : folders) {
         UninstallPlan plan;
@@ -392,6 +409,7 @@ TEST(UninstallPlanOf, LinesThatAreNotFollowed) {
         {{" " + i + "html/../../../../windows/win.ini"}, "\"..\""},
         {{" C:\\windows\\win.ini"}, "outside"},
         {{" C:\\Program Files\\Brightmoss\\Tessarine2\\x.exe"}, "outside"},
+        {{" " + i.substr(0, i.size() - 1)}, "outside"}, // the install folder as a file
         {{" " + i + "x.exe:hidden"}, "\":\""},
         {{" " + c + "OtherProduct\\settings.ini"}, "maker's folder"},
         {{" " + c + "other.ini"}, "maker's folder"},
@@ -406,12 +424,19 @@ TEST(UninstallPlanOf, LinesThatAreNotFollowed) {
         {{" LINKPATH:" + d + "My own.lnk", " LINKITEMPATH:C:\\Tools\\mine.exe"}, "program"},
         {{" LINKPATH:" + d + "My own.lnk", " LINKITEMPATH:x"}, "program"},
         {{" LINKPATH:" + d + "My own.lnk"}, "program"},
+        // A program that is the install folder itself, or another product's.
+        {{" LINKPATH:" + d + "T.lnk", " LINKITEMPATH:" + i.substr(0, i.size() - 1)}, "program"},
+        {{" LINKPATH:" + d + "Other.lnk",
+          " LINKITEMPATH:C:\\Program Files\\Brightmoss\\Other\\other.exe"},
+         "program"},
         {{" LINKITEMPATH:" + i + "tsr.exe"}, "follows no shortcut"},
         {{" LINKPATH:" + d + "Tessarine.lnk", " LINKITEMPATH:" + i + "tsr.exe",
           " LINKITEMPATH:" + i + "clickme.exe"},
          "second program"},
         {{" GROUPNAME:..\\..\\Startup"}, "group"},
         {{" GROUPNAME:Startup"}, "Tessarine's program group"},
+        {{" GROUPNAME:Tessarine Tools"}, "Tessarine's program group"},
+        {{" GROUPNAME:tessarine"}, "Tessarine's program group"},
         {{" GROUPNAME:Tessarine)][deletegroup(Startup"}, "group"},
         {{" GROUPNAME:"}, "group"},
         {{" GROUPNAME: Tessarine"}, "group"},
@@ -470,6 +495,9 @@ TEST(UninstallPlanOf, RecordsThatAreRefusedWhole) {
         {"a flag that is neither", kRecord, good + "*C:\\windows\\win.ini\r\n"},
         {"an unknown tag", kRecord, good + " DELTREE:C:\\windows\r\n"},
         {"another product's", kRecord, replaced("APPLICATION:Tessarine", "APPLICATION:Freshline")},
+        {"the product's name in other letters", kRecord,
+         replaced("APPLICATION:Tessarine", "APPLICATION:TESSARINE")},
+        {"a title that is a live line", kRecord, " " + good.substr(1)},
         {"no install folder", kRecord, replaced(" INSTALLPATH:", " ;INSTALLPATH:")},
         {"no product", kRecord, replaced(" APPLICATION:", " ;APPLICATION:")},
         {"a second install folder", kRecord, good + " INSTALLPATH:C:\\windows\\\r\n"},
@@ -528,16 +556,18 @@ TEST(UninstallPlanOf, ARecordThatIsNotTheRegisteredOneKeepsWhatTheInstallationsS
     EXPECT_NE(question.find("and nothing else"), std::string::npos) << question;
     EXPECT_NE(question.find(context.registeredRecord), std::string::npos) << question;
 
-    // The registered installation inside this record's folder stays whole.
-    context.registeredRecord = i + "New\\INSTALLD.TXT";
+    // The registered installation inside this record's folder stays whole,
+    // and so does a folder that holds it.
+    context.registeredRecord = i + "Sub\\New\\INSTALLD.TXT";
     const UninstallPlan around =
-        PlanOf(Record({" " + i + "tsr.exe", " " + i + "New\\tsr.exe", " MKDIR:" + i + "New",
-                       " MKDIR:" + i + "New\\html"}),
+        PlanOf(Record({" " + i + "tsr.exe", " " + i + "Sub\\New\\tsr.exe", " MKDIR:" + i + "Sub",
+                       " MKDIR:" + i + "Sub\\New", " MKDIR:" + i + "Sub\\New\\html"}),
                context);
     EXPECT_EQ(around.files, (Paths{i + "tsr.exe"}));
     for (const std::string& folder : around.folders)
-        EXPECT_EQ(folder.find("New"), std::string::npos) << folder;
-    EXPECT_TRUE(Mentions(around.kept, i + "New\\tsr.exe"));
+        EXPECT_EQ(folder.find("Sub"), std::string::npos) << folder;
+    EXPECT_TRUE(Mentions(around.kept, i + "Sub\\New\\tsr.exe"));
+    EXPECT_TRUE(Mentions(around.kept, "the folder " + i + "Sub\\"));
 
     // Folders above its own install folder are not its to remove either.
     const std::string games = "C:\\Games\\Tessarine\\";
@@ -545,6 +575,52 @@ TEST(UninstallPlanOf, ARecordThatIsNotTheRegisteredOneKeepsWhatTheInstallationsS
                                        context, games + "INSTALLD.TXT");
     EXPECT_EQ(above.folders, (Paths{"C:\\Games\\Tessarine"}));
     EXPECT_TRUE(Mentions(above.kept, "C:\\Games\\"));
+}
+
+TEST(UninstallPlanOf, EachItemOnceAndAProgramLineOnlyForTheShortcutJustBeforeIt) {
+    const std::string i = kInstall, d = kDesktop;
+    const UninstallPlan plan = PlanOf(Record({
+        " " + i + "tsr.exe",
+        " " + i + "TSR.EXE",
+        " MKDIR:" + i + "html",
+        " MKDIR:" + i + "HTML",
+        " LINKPATH:" + d + "T.lnk",
+        " LINKITEMPATH:" + i + "tsr.exe",
+        " LINKPATH:" + d + "t.LNK",
+        " LINKITEMPATH:" + i + "tsr.exe",
+        // Another entry between a shortcut and a program line parts them.
+        " LINKPATH:" + d + "My own.lnk",
+        " " + i + "readme.txt",
+        " LINKITEMPATH:" + i + "tsr.exe",
+    }));
+    EXPECT_EQ(plan.files,
+              (Paths{std::string(kConfig) + "vorntsr.ini", i + "tsr.exe", i + "readme.txt"}));
+    EXPECT_EQ(std::count(plan.folders.begin(), plan.folders.end(), i + "HTML"), 0);
+    EXPECT_EQ(PathsOf(plan.links), (Paths{d + "T.lnk"}));
+    ASSERT_EQ(plan.refused.size(), 2u);
+    EXPECT_EQ(plan.refused[0].number, 15);
+    EXPECT_EQ(plan.refused[1].number, 17);
+}
+
+TEST(UninstallPlanOf, TheGroupsLinksAreItsItemsInItsOwnFolder) {
+    UninstallContext context = TestContext();
+    context.groupItemList = "%%INSTALLPATH%%tsr.exe\tTessarine;%%INSTALLPATH%%x.exe\tSub\\X;"
+                            "%%INSTALLPATH%%y.exe\t..\\Startup\\Y";
+    const UninstallPlan plan = PlanOf(Record({" GROUPNAME:Tessarine"}), context);
+    EXPECT_EQ(PathsOf(plan.groupLinks), (Paths{std::string(kGroup) + "\\Tessarine.lnk"}));
+    // A group name that the product gives but no group can have is not followed.
+    context.groupName = "Tess]arine";
+    const UninstallPlan odd = PlanOf(Record({" GROUPNAME:Tess]arine"}), context);
+    EXPECT_EQ(odd.groupName, "");
+    EXPECT_EQ(odd.refused.size(), 1u);
+    // Nor do folders between the maker's folder and a deeper product folder go.
+    context = TestContext();
+    context.configSubfolder = std::string(kConfig) + "Suite\\Tessarine";
+    const UninstallPlan deeper =
+        PlanOf(Record({" MKDIR:" + std::string(kConfig) + "Suite\\Tessarine\\cache"}), context);
+    EXPECT_EQ(
+        std::count(deeper.folders.begin(), deeper.folders.end(), std::string(kConfig) + "Suite"),
+        0);
 }
 
 TEST(UninstallTimeStamp, ReadInCtimeFormWithARealDate) {
@@ -614,6 +690,7 @@ TEST(UninstallMenuEntry, TheDesktopEntryThatStartsExactlyTheShortcutOrItsProgram
         EXPECT_EQ(IsMenuEntryFor(c.text, link, target), c.matches) << c.text;
     EXPECT_FALSE(IsMenuEntryFor("[Desktop Entry]\n" + exec, "", ""));
     EXPECT_FALSE(IsMenuEntryFor("[Desktop Entry]\n" + program, link, ""));
+    EXPECT_FALSE(IsMenuEntryFor("[Desktop Entry]\nExec=wine \"\"\n", link, ""));
 }
 
 TEST(UninstallGroupName, OnlyANameThatAFolderAndACommandCanHold) {
@@ -635,6 +712,7 @@ TEST(UninstallGroupName, OnlyANameThatAFolderAndACommandCanHold) {
         {"Tess(arine", false},
         {"Tess]arine", false},
         {"Tess\tarine", false},
+        {"Tess,arine", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsUsableGroupName(c.name), c.usable) << "\"" << c.name << "\"";
@@ -652,6 +730,29 @@ TEST(UninstallQuestionAndSummary, SayWhatWillHappenAndWhatDid) {
                       "\"Startup\" - it is not the name of Tessarine's program group"),
         std::string::npos)
         << question;
+
+    // Twenty refused lines are all asked about; more are counted.
+    std::vector<std::string> many;
+    for (int k = 0; k < 21; ++k)
+        many.push_back(" C:\\victim" + std::to_string(k) + ".txt");
+    UninstallPlan crowded = PlanOf(Record(many));
+    ASSERT_EQ(crowded.refused.size(), 21u);
+    std::string asked = UninstallQuestion("Tessarine by Brightmoss", crowded);
+    EXPECT_EQ(asked.find("victim20.txt"), std::string::npos);
+    EXPECT_NE(asked.find("victim19.txt"), std::string::npos);
+    EXPECT_NE(asked.find("and 1 more"), std::string::npos);
+    crowded.refused.pop_back();
+    asked = UninstallQuestion("Tessarine by Brightmoss", crowded);
+    EXPECT_NE(asked.find("victim19.txt"), std::string::npos);
+    EXPECT_EQ(asked.find("more"), std::string::npos) << asked;
+    // No installation named by the entry at all.
+    UninstallContext none = TestContext();
+    none.registered = false;
+    none.registeredRecord.clear();
+    const UninstallPlan unnamed = PlanOf(DefaultRecord(), none);
+    asked = UninstallQuestion("Tessarine by Brightmoss", unnamed);
+    EXPECT_NE(asked.find("(it names none)"), std::string::npos) << asked;
+    EXPECT_FALSE(Mentions(unnamed.kept, "the uninstall entry"));
 
     std::vector<RemovalOutcome> outcomes = RefusedOutcomes(plan);
     outcomes.insert(outcomes.end(),
