@@ -106,6 +106,34 @@ bool SameUtf8PathIgnoringCase(const std::string& first, const std::string& secon
     return a == first.size() && b == second.size();
 }
 
+std::string FoldedUtf8Path(const std::string& text) {
+    std::string folded;
+    folded.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 0;
+        const unsigned long c = FoldCharacter(DecodeUtf8(text, at, length));
+        if (c >= 0x110000ul) {
+            folded += text[at]; // a malformed byte stays itself
+        } else if (c < 0x80) {
+            folded += static_cast<char>(c);
+        } else if (c < 0x800) {
+            folded += static_cast<char>(0xC0 | c >> 6);
+            folded += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            folded += static_cast<char>(0xE0 | c >> 12);
+            folded += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            folded += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            folded += static_cast<char>(0xF0 | c >> 18);
+            folded += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            folded += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            folded += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        at += length;
+    }
+    return folded;
+}
+
 std::vector<std::string> FolderPathLevels(const std::string& path) {
     std::vector<std::string> levels;
     for (size_t i = 0; i < path.size(); ++i) {

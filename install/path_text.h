@@ -25,6 +25,9 @@ bool SamePathIgnoringCase(const std::string& first, const std::string& second);
 // part of a well-formed UTF-8 sequence, is compared as it is, so two names
 // that merely look alike never count as one.
 bool SameUtf8PathIgnoringCase(const std::string& first, const std::string& second);
+// The text folded by that rule: two texts are the same path exactly when
+// their folded forms are equal, so the folded form can key a set.
+std::string FoldedUtf8Path(const std::string& text);
 
 // Every folder along path that stands before a separator, shortest first
 // ("C:\a\b\" gives "C:", "C:\a", "C:\a\b").

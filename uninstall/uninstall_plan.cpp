@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "install/group_commands.h"
 #include "install/path_text.h"
@@ -62,11 +63,22 @@ bool IsDotStep(const std::string& step) {
     return step.find_first_not_of(". ") == std::string::npos;
 }
 
-void AddOnce(std::vector<std::string>& paths, const std::string& path) {
-    for (const std::string& p : paths)
-        if (Same(p, path)) return;
-    paths.push_back(path);
-}
+// A list of paths without repeats, letter case ignored, that stays quick for
+// a record of many thousand lines.
+class PathList {
+  public:
+    explicit PathList(std::vector<std::string>& paths) : paths_(paths) {
+        for (const std::string& path : paths)
+            keys_.insert(FoldedUtf8Path(path));
+    }
+    void Add(const std::string& path) {
+        if (keys_.insert(FoldedUtf8Path(path)).second) paths_.push_back(path);
+    }
+
+  private:
+    std::vector<std::string>& paths_;
+    std::set<std::string> keys_;
+};
 
 size_t Depth(const std::string& path) { return std::count(path.begin(), path.end(), '\\'); }
 
@@ -243,14 +255,14 @@ class Planner {
         if (Same(c.text, context_.recordName)) return; // the record, by its bare name
         const std::string path = Checked(c);
         if (path.empty() || Same(path, plan_.recordPath)) return; // the record goes last
-        if (IsRegisteredInstallations(path)) return AddOnce(plan_.kept, "the file " + path);
+        if (IsRegisteredInstallations(path)) return kept_.Add("the file " + path);
         if (IsInsideFolder(path, install_)) return AddOwnOrFile(path);
         if (Same(path, windowsUninstaller_))
             return Shared("the uninstaller " + path, [&] { AddOwnOrFile(path); });
         if (IsSetting(path))
             return Shared("the setting " + path, [&] {
                 usesConfig_ = true;
-                AddOnce(plan_.files, path);
+                files_.Add(path);
             });
         if (!configFolder_.empty() && IsInsideFolder(path, configFolder_))
             return Refuse(c, "it lies in the maker's folder but not among this product's settings");
@@ -261,15 +273,14 @@ class Planner {
         const std::string path = Checked(c);
         if (path.empty()) return;
         if (IsRegisteredInstallations(path) || IsInsideFolder(registeredInstall_, path))
-            return AddOnce(plan_.kept, "the folder " + FolderPrefix(path));
-        if (SameOrInside(path, install_)) return AddOnce(candidates_, path);
+            return kept_.Add("the folder " + FolderPrefix(path));
+        if (SameOrInside(path, install_)) return candidates_.Add(path);
         if (IsInsideFolder(install_, path))
-            return Shared("the folder " + FolderPrefix(path),
-                          [&] { AddOnce(namedParents_, path); });
+            return Shared("the folder " + FolderPrefix(path), [&] { namedParents_.Add(path); });
         if (!configSubfolder_.empty() && SameOrInside(path, configSubfolder_))
             return Shared("the settings folder " + FolderPrefix(path), [&] {
                 usesConfig_ = true;
-                AddOnce(candidates_, path);
+                candidates_.Add(path);
             });
         Refuse(c, "it lies outside the installation's folders");
     }
@@ -288,9 +299,8 @@ class Planner {
         if (target.empty() || !IsInsideFolder(target, install_))
             return Refuse(c, "the list does not name a program of this installation for it");
         Shared("the shortcut " + path, [&] {
-            for (const PlannedLink& link : plan_.links)
-                if (Same(link.path, path)) return;
-            plan_.links.push_back({path, target});
+            if (linkKeys_.insert(FoldedUtf8Path(path)).second)
+                plan_.links.push_back({path, target});
         });
     }
 
@@ -322,26 +332,27 @@ class Planner {
     // made, deepest first, the machine's own folders left out.
     void PlanFolders() {
         std::vector<std::string> folders;
-        AddOnce(candidates_, install_);
+        PathList planned(folders);
+        candidates_.Add(install_);
         if (usesConfig_) {
-            AddOnce(candidates_, configSubfolder_);
-            AddOnce(folders, configFolder_);
+            candidates_.Add(configSubfolder_);
+            planned.Add(configFolder_);
         }
-        for (const std::string& candidate : candidates_) {
+        for (const std::string& candidate : candidateFolders_) {
             // Up to the folder that the installation put them in, no further.
             const std::string top = SameOrInside(candidate, install_) ? install_ : configSubfolder_;
             for (std::string folder = candidate; !folder.empty() && SameOrInside(folder, top);
                  folder = ParentOf(folder))
-                AddOnce(folders, folder);
+                planned.Add(folder);
         }
         // In the program-files folder every level up to the maker's folder
         // is the maker's; the maker's other folders there are its products'.
         if (!makerFolder_.empty() && IsInsideFolder(install_, makerFolder_))
             for (std::string folder = ParentOf(install_); SameOrInside(folder, makerFolder_);
                  folder = ParentOf(folder))
-                AddOnce(folders, folder);
-        for (const std::string& folder : namedParents_)
-            AddOnce(folders, folder);
+                planned.Add(folder);
+        for (const std::string& folder : parentFolders_)
+            planned.Add(folder);
         folders.erase(std::remove_if(folders.begin(), folders.end(),
                                      [&](const std::string& f) { return IsMachineFolder(f); }),
                       folders.end());
@@ -383,7 +394,7 @@ class Planner {
         if (Same(path, ownPath_))
             plan_.ownFileNamed = true;
         else
-            AddOnce(plan_.files, path);
+            files_.Add(path);
     }
 
     // An item that the registered installation shares: planned when this
@@ -392,14 +403,17 @@ class Planner {
         if (context_.registered)
             plan();
         else
-            AddOnce(plan_.kept, what);
+            kept_.Add(what);
     }
 
     const UninstallContext& context_;
     UninstallPlan& plan_;
     std::string install_, windowsUninstaller_, ownPath_, configFolder_, configSubfolder_,
         profileFile_, makerFolder_, registeredInstall_;
-    std::vector<std::string> linkFolders_, protected_, system_, candidates_, namedParents_;
+    std::vector<std::string> linkFolders_, protected_, system_, candidateFolders_, parentFolders_;
+    PathList files_{plan_.files}, kept_{plan_.kept}, candidates_{candidateFolders_},
+        namedParents_{parentFolders_};
+    std::set<std::string> linkKeys_;
     bool usesConfig_ = false;
 };
 

@@ -602,6 +602,26 @@ TEST(UninstallPlanOf, EachItemOnceAndAProgramLineOnlyForTheShortcutJustBeforeIt)
     EXPECT_EQ(plan.refused[1].number, 17);
 }
 
+TEST(UninstallPlanOf, ARecordOfManyThousandLinesIsPlannedEachItemOnce) {
+    // Every line twice, the second time in capitals: a record of this size
+    // took the planner minutes when each new line was compared with all.
+    std::vector<std::string> lines;
+    const size_t kFiles = 20000;
+    for (size_t k = 0; k < kFiles; ++k) {
+        const std::string name = std::string(kInstall) + "data\\file" + std::to_string(k) + ".dat";
+        lines.push_back(" " + name);
+        std::string upper = name;
+        for (char& c : upper)
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        lines.push_back(" " + upper);
+        lines.push_back(" MKDIR:" + std::string(kInstall) + "data\\f" + std::to_string(k % 100));
+    }
+    const UninstallPlan plan = PlanOf(Record(lines));
+    EXPECT_EQ(plan.files.size(), kFiles + 1);             // and the profile file
+    // data\f0..f99, data, the install folder, the maker's folder, two of the settings
+    EXPECT_EQ(plan.folders.size(), 100u + 1 + 1 + 1 + 2);
+}
+
 TEST(UninstallPlanOf, TheGroupsLinksAreItsItemsInItsOwnFolder) {
     UninstallContext context = TestContext();
     context.groupItemList = "%%INSTALLPATH%%tsr.exe\tTessarine;%%INSTALLPATH%%x.exe\tSub\\X;"
