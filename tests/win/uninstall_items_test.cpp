@@ -9,6 +9,7 @@
 
 #include "install/path_text.h"
 #include "uninstall/item_check_win.h"
+#include "uninstall/uninstall_programs_win.h"
 #include "uninstall/wide_text_win.h"
 
 namespace {
@@ -158,6 +159,39 @@ TEST_F(UninstallItems, TheMachinesFoldersAreNeverAnInstallFolder) {
     const RemovalOutcome outcome = RemoveItem(ParentOf(root_), ItemKind::Folder, trusted_, false);
     EXPECT_EQ(outcome.result, RemovalResult::Left);
     EXPECT_TRUE(Exists(ParentOf(root_)));
+}
+
+// A program of the installation is asked to close; another program, reached
+// through a link in the install folder, is not.
+TEST_F(UninstallItems, OnlyTheInstallationsOwnProgramsAreAskedToClose) {
+    wchar_t windows[MAX_PATH];
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::string notepad = Utf8(windows) + "\\notepad.exe";
+    const std::string own = install_ + "\\notes.exe", linked = install_ + "\\other.exe";
+    ASSERT_TRUE(CopyFileW(Wide(notepad).c_str(), Wide(own).c_str(), TRUE));
+    ASSERT_TRUE(Link(linked, notepad));
+    auto start = [](const std::string& program) {
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process = {};
+        std::wstring command = L"\"" + Wide(program) + L"\"";
+        EXPECT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process))
+            << program;
+        CloseHandle(process.hThread);
+        return process.hProcess;
+    };
+    HANDLE other = start(notepad), mine = start(own);
+    CloseInstalledPrograms({own, linked}, trusted_);
+    EXPECT_EQ(WaitForSingleObject(mine, 5000), WAIT_OBJECT_0)
+        << "the installation's program runs on";
+    EXPECT_EQ(WaitForSingleObject(other, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "another program was asked to close";
+    for (HANDLE process : {other, mine}) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
 }
 
 TEST(UninstallRecordText, ReadInItsCodePageOrAsMarkedUtf8) {
