@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "resources/resource_ids.h"
+#include "tests/support/unix_programs_win.h"
 
 namespace {
 
@@ -111,37 +112,16 @@ std::string Joined(const PathSet& paths) {
     return text.empty() ? " (none)" : text;
 }
 
-std::string UnixPathOf(const std::string& windowsPath) {
-    typedef char*(CDECL * UnixNameFunction)(LPCWSTR);
-    auto toUnix = reinterpret_cast<UnixNameFunction>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (toUnix == nullptr) return std::string();
-    wchar_t wide[MAX_PATH * 2] = L"";
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH * 2);
-    char* unixName = toUnix(wide);
-    if (unixName == nullptr) return std::string();
-    const std::string path = unixName;
-    HeapFree(GetProcessHeap(), 0, unixName);
-    return path;
-}
-
 bool MakeSymbolicLink(const std::string& linkPath, const std::string& target) {
-    // Wine starts a Unix program as it starts a Windows one, but tells
-    // neither its end nor its exit status: the link is waited for.
-    const std::string unixLink = UnixPathOf(linkPath), unixTarget = UnixPathOf(target);
-    if (unixLink.empty() || unixTarget.empty()) return false;
-    std::string command = "/bin/ln -s \"" + unixTarget + "\" \"" + unixLink + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    for (DWORD start = GetTickCount(); GetTickCount() - start < kDefaultWaitMs; Sleep(20))
-        if (GetFileAttributesA(linkPath.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    return false;
+    // The scenarios' paths are in the ANSI code page, the helper's in UTF-8.
+    auto utf8 = [](const std::string& ansi) {
+        wchar_t wide[MAX_PATH * 2] = L"";
+        MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide, MAX_PATH * 2);
+        char text[MAX_PATH * 6] = "";
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+        return std::string(text);
+    };
+    return unix_programs::MakeSymbolicLink(utf8(linkPath), utf8(target));
 }
 
 bool MakeShortcut(const std::string& linkPath, const std::string& target) {

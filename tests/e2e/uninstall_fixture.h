@@ -56,8 +56,6 @@ bool RestartWindows();
 PathSet Minus(const PathSet& a, const PathSet& b);
 std::string Joined(const PathSet& paths);
 
-// The Unix path of a Windows path, as Wine maps it.
-std::string UnixPathOf(const std::string& windowsPath);
 // Makes a Unix symbolic link at linkPath (a Windows path) that leads to
 // target (a Windows path), as a user of the machine can: under Wine such a
 // link shows no reparse attribute, and what goes through it reaches the

@@ -8,37 +8,14 @@
 #include <string>
 
 #include "install/path_text.h"
+#include "tests/support/unix_programs_win.h"
 #include "uninstall/item_check_win.h"
 #include "uninstall/uninstall_programs_win.h"
 #include "uninstall/wide_text_win.h"
 
 namespace {
 
-std::string UnixPathOf(const std::string& windowsPath) {
-    typedef char*(CDECL * UnixNameFunction)(LPCWSTR);
-    auto toUnix = reinterpret_cast<UnixNameFunction>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (toUnix == nullptr) return std::string();
-    char* name = toUnix(Wide(windowsPath).c_str());
-    if (name == nullptr) return std::string();
-    const std::string path = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return path;
-}
-
-// Starts a Unix program, as Wine can; Wine tells neither its end nor its
-// exit status, so the caller waits for what it does.
-bool StartUnix(std::string command) {
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return false;
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return true;
-}
+using unix_programs::Exists;
 
 bool Write(const std::string& path, const std::string& bytes) {
     HANDLE file =
@@ -48,10 +25,6 @@ bool Write(const std::string& path, const std::string& bytes) {
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return written == bytes.size();
-}
-
-bool Exists(const std::string& path) {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 class UninstallItems : public ::testing::Test {
@@ -81,19 +54,11 @@ class UninstallItems : public ::testing::Test {
     void TearDown() override {
         // Unix's rm does not follow the links, unlike a walk through Wine.
         SetFileAttributesW(Wide(install_ + "\\readonly.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (StartUnix("/bin/rm -rf \"" + UnixPathOf(root_) + "\""))
-            WaitFor([&] { return !Exists(root_); });
-    }
-
-    template <typename Predicate> static bool WaitFor(Predicate holds) {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(20))
-            if (holds()) return true;
-        return false;
+        unix_programs::RemoveTreeWithoutFollowingLinks(root_);
     }
 
     bool Link(const std::string& at, const std::string& target) {
-        return StartUnix("/bin/ln -s \"" + UnixPathOf(target) + "\" \"" + UnixPathOf(at) + "\"") &&
-               WaitFor([&] { return Exists(at); });
+        return unix_programs::MakeSymbolicLink(at, target);
     }
 
     std::string root_, install_, outside_;
