@@ -343,6 +343,10 @@ TEST_F(FolderChooser, PathOffTheTreeSelectsNothing) {
 
         run_.messages.clear();
         ASSERT_NO_FATAL_FAILURE(ClickIn(chooser_, IDOK));
+        // The message box's own loop handles the robot's sync before the box
+        // can be seen: on a loaded machine it comes a little later.
+        WaitUntil(
+            run_, [&] { return !run_.messages.empty(); }, kDefaultWaitMs, "the drive's message");
         EXPECT_EQ(run_.messages, std::vector<std::string>{kDriveOfflineText});
         ASSERT_TRUE(IsWindowVisible(chooser_)) << "OK closed the chooser without a folder";
 
