@@ -127,8 +127,16 @@ class FolderChooser : public InstallerScenario {
         const size_t before = run_.messages.size();
         EXPECT_TRUE(SetDialogItemText(run_, dialog, IDC_NEW_FOLDER_EDIT, name)) << run_.error;
         EXPECT_TRUE(ClickDialogButton(run_, dialog, IDOK)) << run_.error;
-        EXPECT_TRUE(SyncWithInstaller(run_)) << run_.error;
-        DismissMessageBoxes(run_);
+        // A refused name brings a message, which a loaded machine shows only
+        // after the robot's sync; an accepted one closes the dialog.
+        EXPECT_TRUE(WaitUntil(
+            run_,
+            [&] {
+                return run_.messages.size() > before || !IsWindow(dialog) ||
+                       !IsWindowVisible(dialog);
+            },
+            kDefaultWaitMs, "a message or the dialog's end"))
+            << run_.error;
         return std::vector<std::string>(run_.messages.begin() + before, run_.messages.end());
     }
     std::string InstallPath() { return GetControlText(run_, IDC_INSTALL_PATH); }
