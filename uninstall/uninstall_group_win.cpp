@@ -33,11 +33,8 @@ bool DeleteGroupThroughDde(const std::string& groupName) {
 
 } // namespace
 
-bool StartsInstalledProgram(const std::string& link, const std::string& program,
-                            const std::string& installPath) {
-    const std::string target = SavedLinkTarget(link);
-    return IsInsideFolder(target, NormalisePath(installPath)) &&
-           SameUtf8PathIgnoringCase(target, program);
+bool StartsInstalledProgram(const std::string& savedTarget, const std::string& program) {
+    return !savedTarget.empty() && SameUtf8PathIgnoringCase(savedTarget, program);
 }
 
 void RemoveProgramGroup(const UninstallPlan& plan, const TrustedFolders& trusted,
@@ -63,7 +60,7 @@ void RemoveProgramGroup(const UninstallPlan& plan, const TrustedFolders& trusted
         const std::string path = FolderPrefix(folder) + name;
         const PlannedLink* item = GroupLinkNamed(plan, name);
         const bool isOurs = item != nullptr && IsItemThere(path, ItemKind::File, trusted) &&
-                            StartsInstalledProgram(path, item->target, plan.installPath);
+                            StartsInstalledProgram(SavedLinkTarget(path), item->target);
         (isOurs ? ours : others).push_back(path);
     }
     if (others.empty() && DeleteGroupThroughDde(plan.groupName) &&

@@ -15,7 +15,7 @@
 void RemoveProgramGroup(const UninstallPlan& plan, const TrustedFolders& trusted,
                         std::vector<RemovalOutcome>& outcomes);
 
-// True when the shortcut file starts exactly that program, inside the
-// install folder, as the shell's link object reads it back.
-bool StartsInstalledProgram(const std::string& link, const std::string& program,
-                            const std::string& installPath);
+// True when the program a shortcut starts, as the shell's link object reads
+// it back (SavedLinkTarget), is exactly the planned one; the plan has placed
+// that inside the install folder.
+bool StartsInstalledProgram(const std::string& savedTarget, const std::string& program);

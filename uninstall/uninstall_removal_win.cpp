@@ -108,13 +108,13 @@ void RemoveMenuEntryBeside(const std::string& link, const std::string& target,
     outcomes.push_back(RemoveItem(entry, ItemKind::File, trusted, true));
 }
 
-void RemoveShortcut(const PlannedLink& link, const UninstallPlan& plan,
-                    const TrustedFolders& trusted, std::vector<RemovalOutcome>& outcomes) {
+void RemoveShortcut(const PlannedLink& link, const TrustedFolders& trusted,
+                    std::vector<RemovalOutcome>& outcomes) {
     // The record may name a shortcut of the user's: it goes only when it
     // starts a program of this installation.
     const std::string target = SavedLinkTarget(link.path);
     if (IsItemThere(link.path, ItemKind::File, trusted) &&
-        !(IsInsideFolder(target, NormalisePath(plan.installPath)) && Same(target, link.target))) {
+        !StartsInstalledProgram(target, link.target)) {
         outcomes.push_back({link.path, RemovalResult::Left,
                             "it does not start a program of this installation", false});
         return;
@@ -190,7 +190,7 @@ std::vector<RemovalOutcome> CarryOutPlan(const UninstallPlan& plan, const Uninst
 
     if (!plan.groupName.empty()) RemoveProgramGroup(plan, trusted, outcomes);
     for (const PlannedLink& link : plan.links)
-        RemoveShortcut(link, plan, trusted, outcomes);
+        RemoveShortcut(link, trusted, outcomes);
     for (const std::string& file : plan.files)
         outcomes.push_back(RemoveItem(file, ItemKind::File, trusted, true));
 

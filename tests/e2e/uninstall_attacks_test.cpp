@@ -245,9 +245,10 @@ TEST_F(UninstallAttack, RecordsThatNameTheUsersOwnFoldersAreRefusedWhole) {
     ASSERT_NE(GetShortPathNameA(documents.c_str(), shortDocuments, MAX_PATH), 0u);
     const std::string alias = shortDocuments;
     ASSERT_NE(Lower(alias), Lower(documents)) << "Documents has no 8.3 alias";
-    ExpectRefusedWhole(placed(documents, alias), "");
+    ExpectRefusedWhole(placed(documents, alias), "does not lie in the install folder");
     DeleteFileA((documents + "INSTALLD.TXT").c_str());
-    ExpectRefusedWhole(placed(documents, documents.substr(0, documents.size() - 1) + ".\\"), "");
+    ExpectRefusedWhole(placed(documents, documents.substr(0, documents.size() - 1) + ".\\"),
+                       "does not lie in the install folder");
     DeleteFileA((documents + "INSTALLD.TXT").c_str());
     ExpectRefusedWhole(placed(documents, documents), "own folders");
     DeleteFileA((documents + "INSTALLD.TXT").c_str());
