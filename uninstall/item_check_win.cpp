@@ -3,7 +3,7 @@
 #include <shlobj.h>
 
 #include "install/path_text.h"
-#include "uninstall/wide_text_win.h"
+#include "install/wide_text_win.h"
 
 namespace {
 

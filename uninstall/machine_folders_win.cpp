@@ -4,7 +4,7 @@
 
 #include "config/product_names.h"
 #include "install/path_text.h"
-#include "uninstall/wide_text_win.h"
+#include "install/wide_text_win.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "install/path_text.h"
 #include "uninstall/item_check_win.h"
-#include "uninstall/wide_text_win.h"
+#include "install/wide_text_win.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "install/path_text.h"
 #include "uninstall/uninstall_group_win.h"
 #include "uninstall/uninstall_programs_win.h"
-#include "uninstall/wide_text_win.h"
+#include "install/wide_text_win.h"
 
 namespace {
 

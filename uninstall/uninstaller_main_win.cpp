@@ -21,7 +21,7 @@
 #include "uninstall/uninstall_plan.h"
 #include "uninstall/uninstall_removal_win.h"
 #include "uninstall/uninstall_summary.h"
-#include "uninstall/wide_text_win.h"
+#include "install/wide_text_win.h"
 #include "uninstaller_resource.h"
 
 namespace {

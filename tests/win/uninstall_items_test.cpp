@@ -11,7 +11,7 @@
 #include "tests/support/unix_programs_win.h"
 #include "uninstall/item_check_win.h"
 #include "uninstall/uninstall_programs_win.h"
-#include "uninstall/wide_text_win.h"
+#include "install/wide_text_win.h"
 
 namespace {
 
