@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "config/path_macros.h"
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 
 // Through the folder's item-ID list. The lookup failing and the conversion
@@ -11,10 +12,10 @@ bool SpecialFolderPath(int csidl, std::string& path) {
     LPITEMIDLIST items = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &items)) || items == nullptr)
         return false;
-    char buffer[MAX_PATH] = "";
-    if (!SHGetPathFromIDListA(items, buffer)) buffer[0] = '\0';
+    wchar_t buffer[MAX_PATH] = L"";
+    if (!SHGetPathFromIDListW(items, buffer)) buffer[0] = L'\0';
     CoTaskMemFree(items);
-    path = buffer;
+    path = Utf8(buffer);
     return true;
 }
 
@@ -34,33 +35,33 @@ struct SystemMacroValues : MacroValues {
         return SpecialFolderPath(CSIDL_PERSONAL, path);
     }
     bool WindowsFolder(std::string& path) override {
-        char buffer[MAX_PATH];
-        UINT n = GetWindowsDirectoryA(buffer, MAX_PATH);
+        wchar_t buffer[MAX_PATH];
+        UINT n = GetWindowsDirectoryW(buffer, MAX_PATH);
         if (n == 0 || n >= MAX_PATH) return false;
-        path = buffer;
+        path = Utf8(buffer);
         return true;
     }
     bool SystemFolder(std::string& path) override {
-        char buffer[MAX_PATH];
-        UINT n = GetSystemDirectoryA(buffer, MAX_PATH);
+        wchar_t buffer[MAX_PATH];
+        UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
         if (n == 0 || n >= MAX_PATH) return false;
-        path = buffer;
+        path = Utf8(buffer);
         return true;
     }
     std::string InstallPathText() override {
-        char buffer[MAX_PATH] = "";
-        if (window != nullptr) GetDlgItemTextA(window, IDC_INSTALL_PATH, buffer, MAX_PATH);
-        return buffer;
+        wchar_t buffer[MAX_PATH] = L"";
+        if (window != nullptr) GetDlgItemTextW(window, IDC_INSTALL_PATH, buffer, MAX_PATH);
+        return Utf8(buffer);
     }
     bool Version(WindowsVersion& version) override {
-        OSVERSIONINFOA info = {};
+        OSVERSIONINFOW info = {};
         info.dwOSVersionInfoSize = sizeof info;
-        if (!GetVersionExA(&info)) return false;
+        if (!GetVersionExW(&info)) return false;
         version.major = static_cast<int>(info.dwMajorVersion);
         version.minor = static_cast<int>(info.dwMinorVersion);
         version.build = static_cast<int>(info.dwBuildNumber);
         version.platform = static_cast<int>(info.dwPlatformId);
-        version.servicePack = info.szCSDVersion;
+        version.servicePack = Utf8(info.szCSDVersion);
         return true;
     }
 };

@@ -3,12 +3,12 @@
 // has closed the document's program or the browser.
 #include "finish/launch.h"
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/product_definition.h"
 #include "finish/command_lines.h"
+#include "install/wide_text_win.h"
 #include "shell/app_state.h"
 
 namespace {
@@ -18,24 +18,25 @@ namespace {
 const char kFixedBrowserPath[] = "C:\\Program Files\\Internet Explorer\\IEXPLORE.EXE";
 const char kWhatsNewErrorText[] = "There has been an error displaying the What's New document.";
 const char kInstallerErrorText[] = "There has been an error running the requested installer.";
-// FindExecutableA answers an error code of 32 or less.
+// FindExecutableW answers an error code of 32 or less.
 const INT_PTR kLastFindError = 32;
 
 void ShowMessage(HWND owner, const std::string& text) {
-    MessageBoxA(owner, text.c_str(), "Message", MB_ICONINFORMATION);
+    MessageBoxW(owner, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
 }
 
 // The program associated with a file or address; false when there is none.
 bool FindAssociatedProgram(const char* file, std::string& program) {
-    char found[MAX_PATH] = "";
-    const INT_PTR result = reinterpret_cast<INT_PTR>(FindExecutableA(file, "", found));
+    wchar_t found[MAX_PATH] = L"";
+    const INT_PTR result =
+        reinterpret_cast<INT_PTR>(FindExecutableW(Wide(file).c_str(), L"", found));
     if (result <= kLastFindError) return false;
-    program = found;
+    program = Utf8(found);
     return true;
 }
 
 bool FileExists(const char* path) {
-    const DWORD attributes = GetFileAttributesA(path);
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -58,16 +59,18 @@ void RepaintShellWindow() {
 } // namespace
 
 bool StartProgram(const char* commandLine, int showState, DWORD priorityClass, HANDLE* process) {
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     if (showState != kSystemShowState) {
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = static_cast<WORD>(showState);
     }
-    // CreateProcessA may write into the command line.
-    std::vector<char> line(commandLine, commandLine + strlen(commandLine) + 1);
+    // CreateProcessW may write into the command line.
+    const std::wstring wide = Wide(commandLine);
+    std::vector<wchar_t> line(wide.begin(), wide.end());
+    line.push_back(L'\0');
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                         priorityClass | CREATE_SUSPENDED, nullptr, nullptr, &startup, &started))
         return false;
     // The class is set once more before the program runs: some systems (Wine

@@ -10,35 +10,36 @@
 #include "finish/command_lines.h"
 #include "finish/launch.h"
 #include "finish/offer_rules.h"
+#include "install/wide_text_win.h"
 
 namespace {
 
-const char kUpdaterPathKey[] = "ApplicationPath";
-const char kUpdateListSection[] = "UpdateList";
-const char kUpdateListKey[] = "SupressUpdateListMessage";
+const wchar_t kUpdaterPathKey[] = L"ApplicationPath";
+const wchar_t kUpdateListSection[] = L"UpdateList";
+const wchar_t kUpdateListKey[] = L"SupressUpdateListMessage";
 const DWORD kUpdaterPathCapacity = 260; // 259 characters and the NUL
 
-std::string Expand(HWND owner, const char* text) { return ExpandPathMacros(owner, text); }
+std::wstring Expand(HWND owner, const char* text) { return Wide(ExpandedText(owner, text)); }
 
 } // namespace
 
 int IsUpdaterInstalled(HWND owner) {
-    const std::string file = Expand(owner, kProduct.UpdaterProfileFile);
-    char path[kUpdaterPathCapacity] = "";
-    GetPrivateProfileStringA(kProduct.UpdaterProfileSection, kUpdaterPathKey, "", path,
-                             kUpdaterPathCapacity, file.c_str());
-    return UpdaterPathShowsInstalled(path) ? 1 : 0;
+    const std::wstring file = Expand(owner, kProduct.UpdaterProfileFile);
+    wchar_t path[kUpdaterPathCapacity] = L"";
+    GetPrivateProfileStringW(Wide(kProduct.UpdaterProfileSection).c_str(), kUpdaterPathKey, L"",
+                             path, kUpdaterPathCapacity, file.c_str());
+    return UpdaterPathShowsInstalled(Utf8(path).c_str()) ? 1 : 0;
 }
 
 int IsUpdateListPromptSuppressed(HWND owner) {
-    const std::string file = Expand(owner, kProduct.UpdateListProfileFile);
-    return GetPrivateProfileIntA(kUpdateListSection, kUpdateListKey, 0, file.c_str()) != 0 ? 1 : 0;
+    const std::wstring file = Expand(owner, kProduct.UpdateListProfileFile);
+    return GetPrivateProfileIntW(kUpdateListSection, kUpdateListKey, 0, file.c_str()) != 0 ? 1 : 0;
 }
 
 int SetUpdateListPromptSuppressed(HWND owner, int suppressed) {
-    const std::string file = Expand(owner, kProduct.UpdateListProfileFile);
-    return WritePrivateProfileStringA(kUpdateListSection, kUpdateListKey,
-                                      UpdateListSwitchText(suppressed), file.c_str())
+    const std::wstring file = Expand(owner, kProduct.UpdateListProfileFile);
+    return WritePrivateProfileStringW(kUpdateListSection, kUpdateListKey,
+                                      Wide(UpdateListSwitchText(suppressed)).c_str(), file.c_str())
                ? 1
                : 0;
 }
@@ -50,8 +51,8 @@ int OpenUpdateListPage(HWND owner) {
 
 int RunAdViewer(HWND owner, const char* graphic) {
     const std::string commandLine =
-        AdViewerCommandLine(Expand(owner, kProduct.AdViewerProgram), graphic);
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        AdViewerCommandLine(ExpandedText(owner, kProduct.AdViewerProgram), graphic);
+    HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     if (StartProgram(commandLine.c_str(), SW_SHOWNORMAL, HIGH_PRIORITY_CLASS, nullptr))
         UpdateWindow(owner);
     SetCursor(previous);

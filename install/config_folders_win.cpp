@@ -3,15 +3,16 @@
 #include "config/path_macros.h"
 #include "config/path_macros_win.h"
 #include "install/folders.h"
+#include "install/wide_text_win.h"
 
 void CreateConfigFolder(HWND dialog) {
     std::string folder = ExpandedText(dialog, "%%CONFIGFOLDER%%");
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryW(Wide(folder).c_str(), nullptr);
 }
 
 void CreateConfigSubfolder(HWND dialog, const char* name) {
     const std::string folder = WithFinalBackslash(ExpandedText(dialog, "%%CONFIGFOLDER%%")) +
                                (name != nullptr ? name : "");
-    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryW(Wide(folder).c_str(), nullptr);
 }

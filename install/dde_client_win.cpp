@@ -3,6 +3,10 @@
 // the DDE range, so no other message of the thread is handled while the
 // client waits. Nothing here may depend on the installer: the uninstaller
 // links this file on its own.
+//
+// The window and the conversation are ANSI on purpose: Program Manager's
+// commands are text of the ANSI code page, and Windows hands them on to a
+// Unicode server converted.
 #include "install/dde_client_win.h"
 
 #include <dde.h>

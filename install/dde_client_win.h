@@ -28,7 +28,8 @@ HWND ConnectToDdeServer(const char* application, const char* topic, bool startSe
                         const DdeWaitPolicy& policy);
 
 // Posts one WM_DDE_EXECUTE and waits for its reply; true when the server
-// acknowledged the command positively (fAck).
+// acknowledged the command positively (fAck). The command is text of the
+// ANSI code page.
 bool DdeExecute(HWND server, const std::string& command, const DdeWaitPolicy& policy);
 
 // Ends the conversation from our side: posts WM_DDE_TERMINATE and waits for

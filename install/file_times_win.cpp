@@ -1,8 +1,10 @@
 #include "install/file_times.h"
 
+#include "install/wide_text_win.h"
+
 FileStamp ReadFileStamp(const std::string& path) {
     FileStamp stamp;
-    stamp.exists = GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &stamp.data) != 0;
+    stamp.exists = GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &stamp.data) != 0;
     return stamp;
 }
 

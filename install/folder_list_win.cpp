@@ -6,12 +6,13 @@
 #include "install/folders.h"
 #include "install/install_record.h"
 #include "install/list_entries.h"
-#include "install/record_file.h"
+#include "install/record_lines.h"
+#include "install/wide_text_win.h"
 
 int CreateFolderList(HWND dialog, const char* list) {
     for (const std::string& entry : SplitListEntries(list)) {
         const std::string folder = ExpandedText(dialog, entry.c_str());
-        CreateDirectoryA(folder.c_str(), nullptr);
+        CreateDirectoryW(Wide(folder).c_str(), nullptr);
         AppendRecordEntry(dialog, (kRecordTagMkdir + folder).c_str());
     }
     return 1;

@@ -3,15 +3,16 @@
 
 #include "install/folders.h"
 #include "install/path_text.h"
+#include "install/wide_text_win.h"
 
 int CreateFolderPath(const char* path) {
     if (path == nullptr) return 0;
     const std::string text = path;
     for (const std::string& level : FolderPathLevels(text))
-        CreateDirectoryA(level.c_str(), nullptr);
+        CreateDirectoryW(Wide(level).c_str(), nullptr);
     std::string folder = text;
     if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
     if (folder.empty()) return 0;
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(folder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }

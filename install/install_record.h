@@ -2,11 +2,23 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 int WriteInstallLog(HWND dialog);
 const char* GetRecordPath(HWND dialog);
 void StartInstalledFileRecord(HWND dialog, const char* profileFile, const char* installPath,
                               const char* application);
 void AppendRecordEntry(HWND dialog, const char* entry);
+void AppendRecordLines(HWND dialog, const std::vector<std::string>& lines);
+void RecordMovedFile(HWND dialog, const std::string& source, const std::string& destination);
+// The record's text as UTF-8; false when it cannot be read.
+bool ReadInstalledFileRecord(HWND dialog, std::string& text);
+// Writes the uninstall entry for the uninstaller that is in place now: the
+// one still in the install folder when it was unpacked whole, else the one in
+// the Windows folder. Without a record, or without either program, no entry
+// is written: it would name a list or a program that is not there.
+void RegisterUninstaller(HWND dialog, bool unpackedWhole);
 // Takes the files that the record names out of the removals scheduled for the
 // next start (an uninstallation before this installation may have scheduled
 // them). 0 when the schedule could not be read or rewritten.

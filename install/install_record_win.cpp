@@ -3,15 +3,15 @@
 // what they hold from the dialog, the clock and the registry.
 #include "install/install_record.h"
 
+#include <cstdio>
 #include <ctime>
-#include <string>
-#include <vector>
 
 #include "config/path_macros.h"
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
 #include "install/record_file.h"
 #include "install/status_lines.h"
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -23,38 +23,48 @@ std::vector<std::string> ProgressListLines(HWND dialog) {
     std::vector<std::string> lines;
     HWND list = GetDlgItem(dialog, IDC_PROGRESS_LIST);
     if (list == nullptr) return lines;
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
         if (length <= 0) continue;
-        std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-        const LRESULT fetched = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i),
+        std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
+        const LRESULT fetched = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i),
                                              reinterpret_cast<LPARAM>(text.data()));
         if (fetched > 0 && fetched <= length)
-            lines.emplace_back(text.data(), static_cast<size_t>(fetched));
+            lines.push_back(Utf8(std::wstring(text.data(), static_cast<size_t>(fetched))));
     }
     return lines;
 }
 
-bool SetStringValue(HKEY key, const char* name, const std::string& data) {
-    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                          static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
+bool SetStringValue(HKEY key, const wchar_t* name, const std::string& data) {
+    const std::wstring wide = Wide(data);
+    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                          static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) ==
+           ERROR_SUCCESS;
 }
 
-void WriteUninstallEntry(HWND dialog, const std::string& installPath) {
-    const std::string subkey = std::string(kUninstallKeyPrefix) + kProduct.ProductName;
+std::wstring UninstallSubkey() { return Wide(std::string(kUninstallKeyPrefix) + kProduct.ProductName); }
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void WriteUninstallEntry(const std::string& uninstaller, const std::string& recordPath) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    char noClass[] = "";
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, noClass, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, &key, &disposition) != ERROR_SUCCESS)
+    wchar_t noClass[] = L"";
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, UninstallSubkey().c_str(), 0, noClass,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
+                        &disposition) != ERROR_SUCCESS)
         return;
-    // Both paths stand unquoted: that is what the uninstaller parses.
-    const std::string uninstall =
-        WithFinalBackslash(ExpandPathMacros(dialog, "%%WINDOWSFOLDER%%")) +
-        kProduct.UninstallerName + " " + WithFinalBackslash(installPath) + kProduct.RecordName;
-    SetStringValue(key, "DisplayName", kProduct.ProductName);
-    SetStringValue(key, "UninstallString", uninstall);
+    // The record's path stands unquoted, and so does the program's unless it
+    // holds a blank: that is what the uninstaller parses, and a blank in an
+    // unquoted program path would let Windows start "C:\Program.exe" instead.
+    const bool quoted = uninstaller.find(' ') != std::string::npos;
+    const std::string program = quoted ? "\"" + uninstaller + "\"" : uninstaller;
+    SetStringValue(key, L"DisplayName", kProduct.ProductName);
+    SetStringValue(key, L"UninstallString", program + " " + recordPath);
     RegCloseKey(key);
 }
 
@@ -66,14 +76,15 @@ int WriteInstallLog(HWND dialog) {
     const std::string folder = ExpandedInstallFolder(dialog);
     if (folder.empty()) return 0;
     const std::string path = folder + kProduct.InstallLogName;
+    SystemCodePage codePage;
     const std::string text = InstallLogText(kProduct.ProductName, ProgressListLines(dialog));
-    return WriteWholeFile(path, text) ? 1 : 0;
+    return WriteWholeFile(path, EncodeTextFile(text, codePage)) ? 1 : 0;
 }
 
 const char* GetRecordPath(HWND dialog) {
     static char recordPath[kExpansionCapacity + 32];
     const std::string path = ExpandedInstallFolder(dialog) + kProduct.RecordName;
-    lstrcpynA(recordPath, path.c_str(), sizeof recordPath);
+    snprintf(recordPath, sizeof recordPath, "%s", path.c_str());
     return recordPath;
 }
 
@@ -82,15 +93,41 @@ void StartInstalledFileRecord(HWND dialog, const char* profileFile, const char* 
     const std::string profile = profileFile != nullptr ? profileFile : "";
     const std::string folder = installPath != nullptr ? installPath : "";
     const std::string product = application != nullptr ? application : "";
-    const std::string recordPath = GetRecordPath(dialog);
     const std::string header = RecordHeaderText(FormatTimeStamp(time(nullptr)), profile, folder,
                                                 kProduct.RecordName, product);
-    // No record, no uninstall entry: the entry would name a list that is not there.
-    if (!WriteWholeFile(recordPath, header)) return;
-    WriteUninstallEntry(dialog, folder);
+    SystemCodePage codePage;
+    WriteWholeFile(GetRecordPath(dialog), EncodeTextFile(header, codePage));
 }
 
 void AppendRecordEntry(HWND dialog, const char* entry) {
     if (entry == nullptr) return;
-    AppendRecordEntryTo(GetRecordPath(dialog), entry);
+    SystemCodePage codePage;
+    AppendRecordEntryTo(GetRecordPath(dialog), entry, codePage);
+}
+
+void AppendRecordLines(HWND dialog, const std::vector<std::string>& lines) {
+    SystemCodePage codePage;
+    AppendRecordLinesTo(GetRecordPath(dialog), lines, codePage);
+}
+
+void RecordMovedFile(HWND dialog, const std::string& source, const std::string& destination) {
+    SystemCodePage codePage;
+    RecordRelocation(GetRecordPath(dialog), source, destination, codePage);
+}
+
+bool ReadInstalledFileRecord(HWND dialog, std::string& text) {
+    SystemCodePage codePage;
+    return ReadRecordText(GetRecordPath(dialog), codePage, text);
+}
+
+void RegisterUninstaller(HWND dialog, bool unpackedWhole) {
+    const std::string recordPath = GetRecordPath(dialog);
+    const std::string inInstallFolder = ExpandedInstallFolder(dialog) + kProduct.UninstallerName;
+    const std::string inWindowsFolder =
+        WithFinalBackslash(ExpandedText(dialog, "%%WINDOWSFOLDER%%")) + kProduct.UninstallerName;
+    if (!IsFile(recordPath)) return;
+    if (unpackedWhole && IsFile(inInstallFolder))
+        WriteUninstallEntry(inInstallFolder, recordPath);
+    else if (IsFile(inWindowsFolder))
+        WriteUninstallEntry(inWindowsFolder, recordPath);
 }

@@ -19,12 +19,17 @@
 #include "install/progress_list.h"
 #include "install/shortcuts.h"
 #include "install/status_lines.h"
+#include "install/wide_text_win.h"
 #include "payload/unpack_payload.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "wizard/wizard_dialog.h"
 
 namespace {
+
+// Whether the unpacker has written the uninstaller whole: only then may the
+// uninstall entry name the copy in the install folder.
+bool g_uninstallerUnpacked = false;
 
 void AddLine(HWND dialog, const std::string& line) { AddProgressLine(dialog, line.c_str()); }
 
@@ -39,7 +44,7 @@ void EnableButton(HWND dialog, int id, bool enabled) {
 bool IsTicked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 void ShowFailure(HWND dialog, const char* text) {
-    MessageBoxA(dialog, text, "Message", MB_ICONINFORMATION);
+    MessageBoxW(dialog, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
     AddProgressLine(dialog, text);
 }
 
@@ -94,15 +99,23 @@ int RunInstallSequence(HWND dialog) {
     AddHeaderLines(dialog, installFolder, FormatTimeStamp(time(nullptr)));
 
     // Whatever this installation has put in place by the time it ends must
-    // outlive the next restart, also when it ends early.
-    if (!UnpackPayload(kProduct.PayloadResource, installFolder.c_str(), dialog)) {
+    // outlive the next restart, also when it ends early; and whichever step
+    // fails, the uninstall entry names an uninstaller that is there, so that
+    // the user can remove what was installed.
+    g_uninstallerUnpacked = false;
+    const int unpacked = UnpackPayload(kProduct.PayloadResource, installFolder.c_str(), dialog);
+    RegisterUninstaller(dialog, g_uninstallerUnpacked);
+    if (!unpacked) {
         KeepRecordedFilesAtRestart(dialog);
         EndWizardAfterFailure(dialog);
         return 0;
     }
 
     CreateFolderList(dialog, kProduct.FolderList);
-    if (!ApplyRelocationList(dialog, kProduct.RequiredRelocationList, kRequiredRelocation)) {
+    const int moved =
+        ApplyRelocationList(dialog, kProduct.RequiredRelocationList, kRequiredRelocation);
+    RegisterUninstaller(dialog, g_uninstallerUnpacked);
+    if (!moved) {
         KeepRecordedFilesAtRestart(dialog);
         ShowFailure(dialog, kRelocationFailureText);
         EndWizardAfterFailure(dialog);
@@ -121,7 +134,7 @@ int RunInstallSequence(HWND dialog) {
     g_wizardState.installed = true;
     EnableButton(dialog, IDC_NEXT, true);
     EnableButton(dialog, IDC_QUIT, true);
-    PostMessageA(dialog, WM_COMMAND, IDC_NEXT, 0);
+    PostMessageW(dialog, WM_COMMAND, IDC_NEXT, 0);
     return 0;
 }
 
@@ -129,8 +142,12 @@ int RecordUnpackedFile(HWND dialog, const char* line) {
     if (line == nullptr) return 0;
     AddProgressLine(dialog, line);
     std::string member;
-    if (FindInflatedMemberName(line, member))
+    if (FindInflatedMemberName(line, member)) {
         AppendRecordEntry(dialog, (ExpandedInstallFolder(dialog) + member).c_str());
+        if (member == kProduct.UninstallerName) g_uninstallerUnpacked = true;
+    } else if (FindFailedMemberName(line, member) && member == kProduct.UninstallerName) {
+        g_uninstallerUnpacked = false;
+    }
     return 0;
 }
 

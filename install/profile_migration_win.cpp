@@ -5,6 +5,7 @@
 #include "config/product_definition.h"
 #include "install/file_times.h"
 #include "install/folders.h"
+#include "install/wide_text_win.h"
 
 int MigrateProfileFile(HWND dialog) {
     const std::string legacy = ExpandedText(dialog, kProduct.LegacyProfileFile);
@@ -13,11 +14,11 @@ int MigrateProfileFile(HWND dialog) {
     if (!legacyStamp.exists) return 0;
     const FileStamp profileStamp = ReadFileStamp(profile);
     if (!profileStamp.exists) {
-        CopyFileA(legacy.c_str(), profile.c_str(), FALSE);
+        CopyFileW(Wide(legacy).c_str(), Wide(profile).c_str(), FALSE);
         return 1;
     }
     if (!IsPlainFile(legacyStamp) || !IsPlainFile(profileStamp)) return 0;
     if (IsWrittenLater(legacyStamp, profileStamp))
-        CopyFileA(legacy.c_str(), profile.c_str(), FALSE);
+        CopyFileW(Wide(legacy).c_str(), Wide(profile).c_str(), FALSE);
     return 1;
 }

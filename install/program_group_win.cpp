@@ -10,7 +10,9 @@
 #include "install/dde_client_win.h"
 #include "install/group_commands.h"
 #include "install/install_record.h"
-#include "install/record_file.h"
+#include "install/progress_list.h"
+#include "install/status_lines.h"
+#include "install/wide_text_win.h"
 
 namespace {
 
@@ -26,9 +28,14 @@ struct GroupConversation {
 GroupConversation g_group;
 
 // The results of the single commands are not used: a rejected command does
-// not stop the group.
-void SendGroupCommand(const std::string& command) {
-    DdeExecute(g_group.conversationServer, command, kDdeWaitUnbounded);
+// not stop the group. A command that the ANSI code page cannot carry is not
+// sent: Program Manager would get question marks for a name.
+bool SendGroupCommand(const std::string& command) {
+    SystemCodePage codePage;
+    std::string ansi;
+    if (!codePage.FromUtf8(command, ansi)) return false;
+    DdeExecute(g_group.conversationServer, ansi, kDdeWaitUnbounded);
+    return true;
 }
 
 HWND OpenProgramGroup(const std::string& groupName) {
@@ -49,14 +56,14 @@ HWND OpenProgramGroup(const std::string& groupName) {
 // The 8.3 form of a path, or the path itself when it has none (it does not
 // exist, or the short form would not fit).
 std::string ShortPathOf(const std::string& path) {
-    char shortPath[MAX_PATH];
-    const DWORD length = GetShortPathNameA(path.c_str(), shortPath, MAX_PATH);
-    return length == 0 || length >= MAX_PATH ? path : std::string(shortPath, length);
+    wchar_t shortPath[MAX_PATH];
+    const DWORD length = GetShortPathNameW(Wide(path).c_str(), shortPath, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? path : Utf8(std::wstring(shortPath, length));
 }
 
-void AddGroupItem(const std::string& description, const std::string& itemPath,
+bool AddGroupItem(const std::string& description, const std::string& itemPath,
                   const std::string& iconPath) {
-    SendGroupCommand(
+    return SendGroupCommand(
         AddItemCommand(ShortPathOf(itemPath), description, ShortPathOf(iconPath), kItemIconIndex));
 }
 
@@ -70,21 +77,21 @@ void CloseProgramManager() {
 }
 
 struct TitleSearch {
-    const char* title;
+    std::wstring title;
     HWND found;
 };
 
 BOOL CALLBACK MatchTitle(HWND window, LPARAM search) {
     TitleSearch& s = *reinterpret_cast<TitleSearch*>(search);
-    char caption[MAX_PATH] = "";
-    GetWindowTextA(window, caption, MAX_PATH);
-    if (lstrcmpiA(caption, s.title) != 0) return TRUE;
+    wchar_t caption[MAX_PATH] = L"";
+    GetWindowTextW(window, caption, MAX_PATH);
+    if (lstrcmpiW(caption, s.title.c_str()) != 0) return TRUE;
     s.found = window;
     return FALSE;
 }
 
-HWND FindTopWindowByTitle(const char* title) {
-    TitleSearch search = {title, nullptr};
+HWND FindTopWindowByTitle(const std::string& title) {
+    TitleSearch search = {Wide(title), nullptr};
     EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -96,7 +103,7 @@ void FinishProgramGroup() {
     }
     // An empty name would match the first untitled window of any program.
     if (g_group.groupName.empty()) return;
-    HWND groupWindow = FindTopWindowByTitle(g_group.groupName.c_str());
+    HWND groupWindow = FindTopWindowByTitle(g_group.groupName);
     if (groupWindow == nullptr) return;
     const GroupWindowPlace place =
         GroupWindowPlacement(GetSystemMetrics(SM_CXICONSPACING), GetSystemMetrics(SM_CYSCREEN));
@@ -115,14 +122,15 @@ int CreateProgramGroup(HWND dialog, const char* groupName, const char* itemList)
     if (server != nullptr) g_group.conversationOpen = true;
     g_group.groupName = name;
     // Recorded whether or not a server answered.
-    AppendRecordLinesTo(GetRecordPath(dialog), {GroupRecordLine(name)});
+    AppendRecordLines(dialog, {GroupRecordLine(name)});
     if (server == nullptr) return 0;
 
     for (const GroupItemEntry& item : ParseGroupItemList(itemList)) {
         const std::string path = ExpandedText(dialog, item.path.c_str());
         const std::string description = ExpandedText(dialog, item.description.c_str());
         const std::string icon = ExpandedText(dialog, item.icon.c_str());
-        AddGroupItem(description, path, icon.empty() ? path : icon);
+        if (!AddGroupItem(description, path, icon.empty() ? path : icon))
+            AddProgressLine(dialog, FormatText(kGroupItemLeftOutText, description.c_str()).c_str());
     }
     FinishProgramGroup();
     return 1;

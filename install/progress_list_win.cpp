@@ -1,5 +1,6 @@
 #include "install/progress_list.h"
 
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 
 // The install sequence does not return to the message loop while it runs, so
@@ -13,11 +14,13 @@ void AddProgressLine(HWND dialog, const char* text) {
     // Redraw switched back on also shows a window, so a hidden list (the final
     // options run on the finish page) is left to itself.
     const bool shown = IsWindowVisible(list) != 0;
-    if (shown) SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    const LRESULT index = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    if (index >= 0) SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    if (shown) SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    const std::wstring line = Wide(text);
+    const LRESULT index =
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+    if (index >= 0) SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
     if (shown) {
-        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
     }
     UpdateWindow(list);

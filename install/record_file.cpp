@@ -8,6 +8,7 @@
 #endif
 
 #include "config/path_macros.h"
+#include "install/file_open.h"
 #include "install/path_text.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::string WithCrLf(const std::string& text) {
 // reaches the file at once, so a failed one leaves nothing behind to be
 // written later. A missing record stays missing.
 FILE* OpenRecord(const std::string& recordPath) {
-    FILE* file = fopen(recordPath.c_str(), "r+b");
+    FILE* file = OpenUtf8File(recordPath, "r+b");
     if (file != nullptr && setvbuf(file, nullptr, _IONBF, 0) != 0) {
         fclose(file);
         return nullptr;
@@ -64,18 +65,53 @@ bool ReadWholeFile(FILE* file, std::string& bytes) {
 
 // Offset of the first live line whose text after the flag column equals
 // path, or -1.
-long FindLiveEntry(const std::string& bytes, const std::string& path) {
-    for (const RecordLine& line : SplitRecordLines(bytes)) {
-        if (!line.empty && line.flag != kCancelledFlag && SamePathIgnoringCase(line.text, path))
-            return static_cast<long>(line.offset);
+long FindLiveEntry(const std::string& bytes, const std::string& path, AnsiCodePage& codePage) {
+    const bool marked = IsMarkedUtf8(bytes);
+    const size_t start = marked ? 3 : 0;
+    for (const RecordLine& line : SplitRecordLines(bytes.substr(start))) {
+        if (line.empty || line.flag == kCancelledFlag) continue;
+        std::string text = line.text;
+        if (!marked && !codePage.ToUtf8(line.text, text)) continue;
+        if (SameUtf8PathIgnoringCase(text, path)) return static_cast<long>(start + line.offset);
     }
     return -1;
 }
 
-bool AppendToRecord(const std::string& recordPath, const std::string& text) {
+// The record's bytes turned into UTF-8 after the byte-order mark, written over
+// the old ones. The file is first grown to its new length, where a full disk
+// would stop it: writing over bytes it already has cannot fail for want of
+// room, so the record is either as it was or whole in its new form.
+bool MarkRecordAsUtf8(FILE* file, const std::string& bytes, AnsiCodePage& codePage) {
+    std::string text;
+    if (!codePage.ToUtf8(bytes, text)) return false;
+    const std::string marked = kUtf8ByteOrderMark + text;
+    return AppendWhole(file, std::string(marked.size() - bytes.size(), '\0')) &&
+           fseek(file, 0, SEEK_SET) == 0 &&
+           fwrite(marked.data(), 1, marked.size(), file) == marked.size();
+}
+
+// Text for the record as it stands: in its code page while it is in one and
+// the text has a form there; otherwise the record becomes UTF-8 first.
+bool EncodeForRecord(FILE* file, const std::string& text, AnsiCodePage& codePage,
+                     std::string& encoded) {
+    std::string bytes;
+    if (!IsUtf8Text(text) || !ReadWholeFile(file, bytes)) return false;
+    if (IsMarkedUtf8(bytes)) {
+        encoded = text;
+        return true;
+    }
+    if (codePage.FromUtf8(text, encoded)) return true;
+    encoded = text;
+    return MarkRecordAsUtf8(file, bytes, codePage);
+}
+
+bool AppendToRecord(const std::string& recordPath, const std::string& text,
+                    AnsiCodePage& codePage) {
     FILE* file = OpenRecord(recordPath);
     if (file == nullptr) return false;
-    const bool written = AppendWhole(file, text);
+    std::string encoded;
+    const bool written =
+        EncodeForRecord(file, text, codePage, encoded) && AppendWhole(file, encoded);
     return fclose(file) == 0 && written;
 }
 
@@ -104,7 +140,7 @@ std::string InstallLogText(const std::string& productName, const std::vector<std
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    FILE* file = fopen(path.c_str(), "wb");
+    FILE* file = OpenUtf8File(path, "wb");
     if (file == nullptr) return false;
     // Flushed first: some C runtimes' fclose does not report a failed flush.
     const bool written =
@@ -112,39 +148,47 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     if (fclose(file) == 0 && written) return true;
     // A cut-off file would pass for a whole log or record (on a full disk it
     // is even empty): what cannot be written whole is not left at all.
-    remove(path.c_str());
+    RemoveUtf8File(path);
     return false;
 }
 
 bool ReadRecordFile(const std::string& recordPath, std::string& bytes) {
-    FILE* file = fopen(recordPath.c_str(), "rb");
+    FILE* file = OpenUtf8File(recordPath, "rb");
     if (file == nullptr) return false;
     const bool read = ReadWholeFile(file, bytes);
     fclose(file);
     return read;
 }
 
-bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry) {
-    return AppendToRecord(recordPath, kLiveFlag + entry + kLineEnd + kLineEnd);
+bool ReadRecordText(const std::string& recordPath, AnsiCodePage& codePage, std::string& text) {
+    std::string bytes;
+    return ReadRecordFile(recordPath, bytes) && DecodeTextFile(bytes, codePage, text);
 }
 
-bool AppendRecordLinesTo(const std::string& recordPath, const std::vector<std::string>& lines) {
+bool AppendRecordEntryTo(const std::string& recordPath, const std::string& entry,
+                         AnsiCodePage& codePage) {
+    return AppendToRecord(recordPath, kLiveFlag + entry + kLineEnd + kLineEnd, codePage);
+}
+
+bool AppendRecordLinesTo(const std::string& recordPath, const std::vector<std::string>& lines,
+                         AnsiCodePage& codePage) {
     std::string text;
     for (const std::string& line : lines)
         text += kLiveFlag + line + kLineEnd;
-    return AppendToRecord(recordPath, text);
+    return AppendToRecord(recordPath, text, codePage);
 }
 
 bool RecordRelocation(const std::string& recordPath, const std::string& source,
-                      const std::string& destination) {
+                      const std::string& destination, AnsiCodePage& codePage) {
     FILE* file = OpenRecord(recordPath);
     if (file == nullptr) return false;
-    std::string bytes;
+    std::string encoded, bytes;
     // The destination first: should it not fit, the source's entry stays live
     // and the record still names where the file is.
-    bool ok = ReadWholeFile(file, bytes) && AppendWhole(file, kLiveFlag + destination + kLineEnd);
+    bool ok = EncodeForRecord(file, kLiveFlag + destination + kLineEnd, codePage, encoded) &&
+              ReadWholeFile(file, bytes) && AppendWhole(file, encoded);
     if (ok) {
-        const long cancelled = FindLiveEntry(bytes, source);
+        const long cancelled = FindLiveEntry(bytes, source, codePage);
         if (cancelled >= 0)
             ok = fseek(file, cancelled, SEEK_SET) == 0 && fputc(kCancelledFlag, file) != EOF;
     }

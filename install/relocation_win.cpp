@@ -8,8 +8,8 @@
 #include "install/file_times.h"
 #include "install/folders.h"
 #include "install/install_record.h"
-#include "install/record_file.h"
 #include "install/relocation.h"
+#include "install/wide_text_win.h"
 
 namespace {
 
@@ -22,36 +22,37 @@ struct WindowsRelocationFiles : RelocationFiles {
 
     std::vector<FileMatch> FindFiles(const std::string& pattern) override {
         std::vector<FileMatch> matches;
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) return matches;
         do {
             if (found.dwFileAttributes & kNeverMatched) continue;
             const uint64_t size =
                 (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-            matches.push_back({found.cFileName, size});
-        } while (FindNextFileA(search, &found));
+            matches.push_back({Utf8(found.cFileName), size});
+        } while (FindNextFileW(search, &found));
         FindClose(search);
         return matches;
     }
     bool Exists(const std::string& path) override {
-        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
     bool IsNewer(const std::string& first, const std::string& second) override {
         return IsFileNewer(first.c_str(), second.c_str()) != 0;
     }
     bool Copy(const std::string& source, const std::string& destination) override {
         const FileStamp before = ReadFileStamp(destination);
-        if (CopyFileA(source.c_str(), destination.c_str(), FALSE)) return true;
+        if (CopyFileW(Wide(source).c_str(), Wide(destination).c_str(), FALSE)) return true;
         // Remove what the failed copy left, but not an earlier file it never
         // reached (an unreadable source must not cost the user the old one).
         const FileStamp after = ReadFileStamp(destination);
-        if (IsPlainFile(after) && !SameFileStamp(before, after)) DeleteFileA(destination.c_str());
+        if (IsPlainFile(after) && !SameFileStamp(before, after))
+            DeleteFileW(Wide(destination).c_str());
         return false;
     }
-    void Delete(const std::string& path) override { DeleteFileA(path.c_str()); }
+    void Delete(const std::string& path) override { DeleteFileW(Wide(path).c_str()); }
     void RecordMove(const std::string& source, const std::string& destination) override {
-        RecordRelocation(GetRecordPath(dialog), source, destination);
+        RecordMovedFile(dialog, source, destination);
     }
     std::string ExpandMacros(const std::string& text) override {
         return ExpandedText(dialog, text.c_str());

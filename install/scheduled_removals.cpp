@@ -14,7 +14,7 @@ std::string WithoutObjectPrefix(const std::string& path) {
 
 bool IsAnyOf(const std::string& path, const std::vector<std::string>& paths) {
     for (const std::string& p : paths)
-        if (SamePathIgnoringCase(WithoutObjectPrefix(path), p)) return true;
+        if (SameUtf8PathIgnoringCase(WithoutObjectPrefix(path), p)) return true;
     return false;
 }
 

@@ -5,40 +5,42 @@
 #include <vector>
 
 #include "install/install_record.h"
-#include "install/record_file.h"
 #include "install/scheduled_removals.h"
+#include "install/wide_text_win.h"
 
 namespace {
 
-const char kSessionManagerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-const char kScheduleValue[] = "PendingFileRenameOperations";
+const wchar_t kSessionManagerKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+const wchar_t kScheduleValue[] = L"PendingFileRenameOperations";
 
 } // namespace
 
 int KeepRecordedFilesAtRestart(HWND dialog) {
     std::string record;
-    if (!ReadRecordFile(GetRecordPath(dialog), record)) return 0;
+    if (!ReadInstalledFileRecord(dialog, record)) return 0;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManagerKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
                       &key) != ERROR_SUCCESS)
         return 0;
     DWORD type = 0, size = 0;
     int kept = 1;
-    if (RegQueryValueExA(key, kScheduleValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        type == REG_MULTI_SZ && size > 0) {
-        std::string schedule(size, '\0');
-        if (RegQueryValueExA(key, kScheduleValue, nullptr, &type,
-                             reinterpret_cast<BYTE*>(&schedule[0]), &size) == ERROR_SUCCESS) {
-            schedule.resize(size);
+    if (RegQueryValueExW(key, kScheduleValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_MULTI_SZ && size >= sizeof(wchar_t)) {
+        std::wstring wide(size / sizeof(wchar_t), L'\0');
+        if (RegQueryValueExW(key, kScheduleValue, nullptr, &type,
+                             reinterpret_cast<BYTE*>(&wide[0]), &size) == ERROR_SUCCESS) {
+            wide.resize(size / sizeof(wchar_t));
+            // Its NULs are kept through the conversion: the list is one text.
             bool changed = false;
-            const std::string rest =
-                WithoutScheduledDeletions(schedule, LiveRecordTexts(record), changed);
+            const std::wstring rest =
+                Wide(WithoutScheduledDeletions(Utf8(wide), LiveRecordTexts(record), changed));
             if (changed) {
                 const LONG written =
-                    rest.empty() ? RegDeleteValueA(key, kScheduleValue)
-                                 : RegSetValueExA(key, kScheduleValue, 0, REG_MULTI_SZ,
-                                                  reinterpret_cast<const BYTE*>(rest.data()),
-                                                  static_cast<DWORD>(rest.size()));
+                    rest.empty()
+                        ? RegDeleteValueW(key, kScheduleValue)
+                        : RegSetValueExW(key, kScheduleValue, 0, REG_MULTI_SZ,
+                                         reinterpret_cast<const BYTE*>(rest.data()),
+                                         static_cast<DWORD>(rest.size() * sizeof(wchar_t)));
                 kept = written == ERROR_SUCCESS ? 1 : 0;
             }
         }

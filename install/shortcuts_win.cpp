@@ -10,8 +10,8 @@
 
 #include "config/path_macros_win.h"
 #include "install/install_record.h"
-#include "install/record_file.h"
 #include "install/shortcut_text.h"
+#include "install/wide_text_win.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int AddShortcut(HWND dialog, int csidl, const char* target, const char* name) {
     const HRESULT result = CreateShortcut(program.c_str(), linkPath.c_str(), description.c_str());
     if (initialised) CoUninitialize();
     // Recorded even when the save failed: the uninstaller then finds no file.
-    AppendRecordLinesTo(GetRecordPath(dialog), ShortcutRecordLines(linkPath, description, program));
+    AppendRecordLines(dialog, ShortcutRecordLines(linkPath, description, program));
     return SUCCEEDED(result) ? 1 : 0;
 }
 
@@ -47,13 +47,13 @@ int AddStartMenuShortcut(HWND dialog, const char* target, const char* name) {
 HRESULT CreateShortcut(const char* target, const char* linkPath, const char* description) {
     if (target == nullptr || linkPath == nullptr || description == nullptr) return E_POINTER;
     const std::string workingDirectory = ShortcutWorkingDirectory(target);
-    IShellLinkA* link = nullptr;
+    IShellLinkW* link = nullptr;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                      IID_IShellLinkA, reinterpret_cast<void**>(&link));
+                                      IID_IShellLinkW, reinterpret_cast<void**>(&link));
     if (FAILED(result)) return result;
-    link->SetPath(target);
-    link->SetDescription(description);
-    link->SetWorkingDirectory(workingDirectory.c_str());
+    link->SetPath(Wide(target).c_str());
+    link->SetDescription(Wide(description).c_str());
+    link->SetWorkingDirectory(Wide(workingDirectory).c_str());
 
     IPersistFile* file = nullptr;
     result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
@@ -61,14 +61,12 @@ HRESULT CreateShortcut(const char* target, const char* linkPath, const char* des
         link->Release();
         return result;
     }
-    // A path too long for the buffer is not saved under a cut-off name.
-    WCHAR widePath[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, widePath, MAX_PATH) == 0) {
-        const DWORD error = GetLastError();
-        result = error != 0 ? HRESULT_FROM_WIN32(error) : E_FAIL;
-    } else {
-        result = file->Save(widePath, TRUE);
-    }
+    // A path too long for the system is not saved under a cut-off name.
+    const std::wstring widePath = Wide(linkPath);
+    if (widePath.size() >= MAX_PATH || !IsUtf8Text(linkPath))
+        result = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+    else
+        result = file->Save(widePath.c_str(), TRUE);
     file->Release();
     link->Release();
     return result;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+const char kGroupItemLeftOutText[] =
+    "The program group item %s has been left out: Program Manager cannot be given its path.";
 const char kInstallFolderFailureText[] =
     "There has been an internal error: the installation path you selected could not be "
     "created.\n\nThis may be caused by an invalid install path, or by attempting to install "
@@ -53,4 +55,25 @@ bool FindInflatedMemberName(const char* line, std::string& name) {
     if (found.empty()) return false;
     name = found;
     return true;
+}
+
+bool FindFailedMemberName(const char* line, std::string& name) {
+    struct Form {
+        const char* before;
+        const char* after;
+    };
+    // The unpacker's own lines for a member that is not whole on disk.
+    static const Form kForms[] = {
+        {"Write error in ", " (disk full?)"}, {"Can't create ", ""}, {"Can't make ", " binary"}};
+    if (line == nullptr) return false;
+    const std::string text = line;
+    for (const Form& form : kForms) {
+        const size_t before = strlen(form.before), after = strlen(form.after);
+        if (text.size() > before + after && text.compare(0, before, form.before) == 0 &&
+            text.compare(text.size() - after, after, form.after) == 0) {
+            name = text.substr(before, text.size() - before - after);
+            return true;
+        }
+    }
+    return false;
 }

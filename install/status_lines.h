@@ -18,6 +18,12 @@ std::string FormatText(const char* format, ...)
 // The member name of an unpacker line that holds "Inflating: ", less the
 // blanks at its end. False for every other line and for an empty name.
 bool FindInflatedMemberName(const char* line, std::string& name);
+// The member name of an unpacker line that says the member could not be
+// created or written whole. False for every other line.
+bool FindFailedMemberName(const char* line, std::string& name);
 
+// A group item whose path has no short form and does not fit the ANSI code
+// page, in which Program Manager takes its commands; %s is its description.
+extern const char kGroupItemLeftOutText[];
 extern const char kInstallFolderFailureText[];
 extern const char kRelocationFailureText[];

@@ -4,11 +4,11 @@
 // message box and a progress line) and no temporary file outlives the call.
 #include "payload/unpack_payload.h"
 
-#include <cstdio>
 #include <string>
 
 #include "config/product_definition.h"
 #include "install/progress_list.h"
+#include "install/wide_text_win.h"
 #include "payload/crc32.h"
 #include "payload/zip_reader_win.h"
 #include "shell/app_state.h"
@@ -39,10 +39,10 @@ std::string DamagedText() {
 
 // The module whose resources hold the payload: the program itself, unless
 // start-up named another.
-HMODULE PayloadModule() { return g_instance != nullptr ? g_instance : GetModuleHandleA(nullptr); }
+HMODULE PayloadModule() { return g_instance != nullptr ? g_instance : GetModuleHandleW(nullptr); }
 
 struct WaitCursor {
-    HCURSOR kept = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    HCURSOR kept = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     void Restore() {
         if (kept != nullptr) SetCursor(kept);
         kept = nullptr;
@@ -51,7 +51,7 @@ struct WaitCursor {
 
 int ReportFailure(HWND dialog, WaitCursor& cursor, const char* text, HGLOBAL loaded) {
     cursor.Restore();
-    MessageBoxA(nullptr, text, "Message", MB_ICONINFORMATION);
+    MessageBoxW(nullptr, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
     AddProgressLine(dialog, text);
     if (loaded != nullptr) FreeResource(loaded);
     return 0;
@@ -59,42 +59,46 @@ int ReportFailure(HWND dialog, WaitCursor& cursor, const char* text, HGLOBAL loa
 
 // Where the temporary file goes when the system makes up no name: the root
 // of the temporary folder's drive, or of C: when that has no drive letter.
-void FallbackTempFileName(const char* tempFolder, char* name, size_t capacity) {
-    char drive = 'C';
-    if (tempFolder[0] != '\0' && tempFolder[1] == ':' && IsCharAlphaA(tempFolder[0]))
+std::wstring FallbackTempFileName(const wchar_t* tempFolder) {
+    wchar_t drive = L'C';
+    if (tempFolder[0] != L'\0' && tempFolder[1] == L':' && IsCharAlphaW(tempFolder[0]))
         drive = tempFolder[0];
-    snprintf(name, capacity, "%c:\\TEMP$$$.$$$", drive);
+    return std::wstring(1, drive) + L":\\TEMP$$$.$$$";
 }
 
 } // namespace
 
 const char* WritePayloadToTempFile(const void* data, unsigned long length) {
-    static char tempFileName[MAX_PATH];
-    char tempFolder[MAX_PATH] = "";
-    const DWORD folderLength = GetTempPathA(MAX_PATH, tempFolder);
-    if (folderLength == 0 || folderLength >= MAX_PATH) tempFolder[0] = '\0';
-    if (tempFolder[0] == '\0' ||
-        GetTempFileNameA(tempFolder, kProduct.TempFilePrefix, 0, tempFileName) == 0)
-        FallbackTempFileName(tempFolder, tempFileName, sizeof tempFileName);
+    static std::string tempFileName;
+    wchar_t tempFolder[MAX_PATH] = L"";
+    wchar_t madeName[MAX_PATH] = L"";
+    const DWORD folderLength = GetTempPathW(MAX_PATH, tempFolder);
+    if (folderLength == 0 || folderLength >= MAX_PATH) tempFolder[0] = L'\0';
+    const std::wstring name =
+        tempFolder[0] != L'\0' &&
+                GetTempFileNameW(tempFolder, Wide(kProduct.TempFilePrefix).c_str(), 0, madeName) != 0
+            ? std::wstring(madeName)
+            : FallbackTempFileName(tempFolder);
 
-    DeleteFileA(tempFileName);
-    HANDLE file = CreateFileA(tempFileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    DeleteFileW(name.c_str());
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
     DWORD written = 0;
     const BOOL wrote = WriteFile(file, data, length, &written, nullptr);
     const BOOL closed = CloseHandle(file);
     if (!wrote || written != length || !closed) {
-        DeleteFileA(tempFileName);
+        DeleteFileW(name.c_str());
         return nullptr;
     }
-    return tempFileName;
+    tempFileName = Utf8(name);
+    return tempFileName.c_str();
 }
 
 int UnpackPayload(int resourceId, const char* destination, HWND dialog) {
     WaitCursor cursor;
     HMODULE module = PayloadModule();
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(resourceId), RT_RCDATA);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resourceId), RT_RCDATA);
     HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
     if (loaded == nullptr) return ReportFailure(dialog, cursor, DamagedText().c_str(), nullptr);
 
@@ -113,11 +117,11 @@ int UnpackPayload(int resourceId, const char* destination, HWND dialog) {
     FreeResource(loaded);
 
     const int code = ExtractArchive(archive.c_str(), folder.c_str(), dialog);
-    DeleteFileA(archive.c_str());
+    DeleteFileW(Wide(archive).c_str());
     cursor.Restore();
 
     if (code == 0) return 1;
-    MessageBoxA(nullptr, kExtractionFailedText, "Message", MB_ICONINFORMATION);
+    MessageBoxW(nullptr, Wide(kExtractionFailedText).c_str(), L"Message", MB_ICONINFORMATION);
     AddProgressLine(dialog, kExtractionFailedText);
     return 0;
 }

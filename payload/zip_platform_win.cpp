@@ -9,24 +9,43 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "install/wide_text_win.h"
 #include "payload/zip_platform.h"
 
 const char kFolderSeparator = '\\';
 const bool kWindowsNameRules = true;
 const bool kExitOnSignalsByDefault = true;
 
+namespace {
+
+// Paths are UTF-8; a name that is not (a member name in another encoding)
+// names no file rather than one with stand-in characters.
+bool SystemPath(const char* path, std::wstring& wide) {
+    if (!IsUtf8Text(path)) return false;
+    wide = Wide(path);
+    return true;
+}
+
+} // namespace
+
 bool QueryFileStatus(const char* path, int64_t* length, bool* isFolder) {
+    std::wstring wide;
     struct _stati64 status;
-    if (_stati64(path, &status) != 0) return false;
+    if (!SystemPath(path, wide) || _wstati64(wide.c_str(), &status) != 0) return false;
     *length = static_cast<int64_t>(status.st_size);
     *isFolder = (status.st_mode & _S_IFDIR) != 0;
     return true;
 }
 
-int OpenArchiveFile(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+int OpenArchiveFile(const char* path) {
+    std::wstring wide;
+    return SystemPath(path, wide) ? _wopen(wide.c_str(), _O_RDONLY | _O_BINARY) : -1;
+}
 
 int CreateOutputFile(const char* path) {
-    return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::wstring wide;
+    if (!SystemPath(path, wide)) return -1;
+    return _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
 bool SetUntranslatedMode(int handle) { return _setmode(handle, _O_BINARY) != -1; }

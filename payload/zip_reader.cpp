@@ -16,7 +16,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "install/text_encoding.h"
 #include "payload/crc32.h"
 #include "payload/inflate.h"
 #include "payload/member_name.h"
@@ -533,9 +535,12 @@ int CheckEndRecord(const uint8_t* record, int64_t endOffset) {
     return Merge(result, WalkCentralDirectory(totalEntries));
 }
 
+// A path of at most kPathLimit characters as Windows counts them.
 bool CopyLimited(char* to, const char* from) {
-    size_t length = std::strlen(from);
-    if (length > static_cast<size_t>(kPathLimit)) return false;
+    const size_t length = std::strlen(from);
+    if (length > static_cast<size_t>(kPathBytes) ||
+        Utf16Length(std::string(from, length)) > static_cast<size_t>(kPathLimit))
+        return false;
     std::memcpy(to, from, length + 1);
     return true;
 }
@@ -688,8 +693,8 @@ int ExtractArchive(const char* archivePath, const char* destinationFolder,
     int64_t length = 0;
     bool isFolder = false;
     if (!QueryFileStatus(r.archivePath, &length, &isFolder) || isFolder) {
-        size_t pathLength = std::strlen(r.archivePath);
-        if (pathLength + 4 > static_cast<size_t>(kPathLimit)) {
+        const size_t pathLength = std::strlen(r.archivePath);
+        if (Utf16Length(r.archivePath) + 4 > static_cast<size_t>(kPathLimit)) {
             SendProgressLine("Can't find ZIP file %s", r.archivePath);
             return kZipNoArchive;
         }

@@ -10,6 +10,9 @@
 constexpr int kBlockSize = 2048;         // input and output pieces
 constexpr int kSpareBytes = 4;           // after the input buffer, for the end-record search
 constexpr int kPathLimit = 259;          // characters in a path or name, without the NUL
+// Paths are UTF-8: a character as Windows counts it (a UTF-16 unit) takes at
+// most three bytes.
+constexpr int kPathBytes = 3 * kPathLimit;
 constexpr int kMaxCollectedEntries = 64; // central entries gathered before extracting them
 constexpr int kReplyLimit = 8;           // characters of an answer to the VMS question
 // The 2048-byte pieces of a member are gathered here and handed to the system
@@ -43,8 +46,8 @@ struct ClaimedRange {
 };
 
 struct ReaderState {
-    char archivePath[kPathLimit + 1];
-    char destinationFolder[kPathLimit + 1];
+    char archivePath[kPathBytes + 1];
+    char destinationFolder[kPathBytes + 1];
     bool destinationTooLong; // then no member file can be created
     const ProgressSink* progress;
     int64_t archiveLength;
@@ -69,7 +72,7 @@ struct ReaderState {
     uint8_t* extraField;
     int outputHandle;
     // Folder, separator and name: never longer than both limits together.
-    char outputPath[2 * (kPathLimit + 1)];
+    char outputPath[kPathBytes + 1 + kPathLimit + 1];
 
     MemberEntry entries[kMaxCollectedEntries];
     int entryCount;
@@ -79,7 +82,7 @@ struct ReaderState {
     int claimedCount;
     int claimedCapacity;
 
-    char line[3 * (kPathLimit + 1)]; // the progress line being sent
+    char line[kPathBytes + 2 * (kPathLimit + 1)]; // the progress line being sent
 
     bool exitOnSignalsChosen; // by SetExitOnSignals; else the system's default
     bool exitOnSignals;

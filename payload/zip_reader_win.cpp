@@ -5,7 +5,7 @@
 namespace {
 
 void SendLineToWindow(void* context, const char* line) {
-    SendMessageA(static_cast<HWND>(context), WM_PROGRESS_LINE, 0, reinterpret_cast<LPARAM>(line));
+    SendMessageW(static_cast<HWND>(context), WM_PROGRESS_LINE, 0, reinterpret_cast<LPARAM>(line));
 }
 
 } // namespace

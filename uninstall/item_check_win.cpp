@@ -27,8 +27,8 @@ const DWORD kLongestPath = 32768;
 
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-template <typename Fn> Fn SystemFunction(const char* module, const char* name) {
-    HMODULE handle = GetModuleHandleA(module);
+template <typename Fn> Fn SystemFunction(const wchar_t* module, const char* name) {
+    HMODULE handle = GetModuleHandleW(module);
     return handle ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(handle, name)))
                   : nullptr;
 }
@@ -89,7 +89,7 @@ enum class FinalPath { Known, Unreadable, NotAvailable };
 
 FinalPath ReadFinalPath(HANDLE object, std::string& path) {
     static const FinalPathFn finalPath =
-        SystemFunction<FinalPathFn>("kernel32.dll", "GetFinalPathNameByHandleW");
+        SystemFunction<FinalPathFn>(L"kernel32.dll", "GetFinalPathNameByHandleW");
     if (finalPath == nullptr) return FinalPath::NotAvailable;
     std::wstring buffer(kLongestPath, L'\0');
     const DWORD length = finalPath(object, &buffer[0], kLongestPath, 0);
@@ -251,9 +251,9 @@ RemovalOutcome RemoveItem(const std::string& path, ItemKind kind, const TrustedF
         return outcome;
     }
     static const SetInformationFileFn setInformation =
-        SystemFunction<SetInformationFileFn>("ntdll.dll", "NtSetInformationFile");
+        SystemFunction<SetInformationFileFn>(L"ntdll.dll", "NtSetInformationFile");
     static const StatusToErrorFn toError =
-        SystemFunction<StatusToErrorFn>("ntdll.dll", "RtlNtStatusToDosError");
+        SystemFunction<StatusToErrorFn>(L"ntdll.dll", "RtlNtStatusToDosError");
     IoStatus io = {};
     BOOLEAN deleteIt = TRUE;
     const NtStatus status = setInformation ? setInformation(object, &io, &deleteIt, sizeof deleteIt,

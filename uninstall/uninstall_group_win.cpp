@@ -3,6 +3,7 @@
 #include "install/dde_client_win.h"
 #include "install/group_commands.h"
 #include "install/path_text.h"
+#include "install/wide_text_win.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ const PlannedLink* GroupLinkNamed(const UninstallPlan& plan, const std::string& 
 }
 
 bool DeleteGroupThroughDde(const std::string& groupName) {
+    // Program Manager takes its commands in the ANSI code page; a name that
+    // has no form there would reach it as another name.
+    SystemCodePage codePage;
+    std::string command;
+    if (!codePage.FromUtf8(DeletePersonalGroupCommand(groupName), command)) return false;
     HWND client = CreateDdeClientWindow(GetModuleHandleW(nullptr), true);
     if (client == nullptr) return false;
     bool done = false;
@@ -24,7 +30,7 @@ bool DeleteGroupThroughDde(const std::string& groupName) {
         // The personal group, which is the one whose folder was looked into:
         // run with administrator rights, Program Manager might take the
         // common group of that name otherwise.
-        done = DdeExecute(server, DeletePersonalGroupCommand(groupName), kDdeWaitBounded);
+        done = DdeExecute(server, command, kDdeWaitBounded);
         DdeTerminate(server, kDdeWaitBounded);
     }
     DestroyWindow(client);

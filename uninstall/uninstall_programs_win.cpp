@@ -21,7 +21,7 @@ typedef BOOL(WINAPI* QueryImageNameFn)(HANDLE, DWORD, LPWSTR, PDWORD);
 std::string ProgramOf(DWORD process) {
     static const QueryImageNameFn queryImageName =
         reinterpret_cast<QueryImageNameFn>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameW")));
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "QueryFullProcessImageNameW")));
     std::string path;
     if (queryImageName) {
         if (HANDLE handle =

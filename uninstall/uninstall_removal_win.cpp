@@ -90,7 +90,7 @@ RemovalOutcome RemoveUninstallEntry(const std::string& product, const std::strin
 }
 
 bool RunsUnderWine() {
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 

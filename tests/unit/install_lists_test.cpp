@@ -149,6 +149,28 @@ TEST(InstallStatusLines, InflatedMemberNames) {
     }
 }
 
+TEST(InstallStatusLines, MembersThatAreNotWholeOnDisk) {
+    struct Row {
+        const char* line;
+        bool found;
+        const char* member;
+    };
+    const Row rows[] = {
+        {"Write error in VORNUNIN.EXE (disk full?)", true, "VORNUNIN.EXE"},
+        {"Can't create VORNUNIN.EXE", true, "VORNUNIN.EXE"},
+        {"Can't make tsr.exe binary", true, "tsr.exe"},
+        {"Inflating: VORNUNIN.EXE ", false, ""},
+        {"Can't find ZIP file C:\\x.tmp", false, ""}, // the archive, not a member
+        {"Write error in  (disk full?)x", false, ""},
+        {"Can't create ", false, ""},
+    };
+    for (const Row& row : rows) {
+        std::string member;
+        EXPECT_EQ(FindFailedMemberName(row.line, member), row.found) << row.line;
+        EXPECT_EQ(member, row.member) << row.line;
+    }
+}
+
 TEST(InstallStatusLines, TimeStampIsCtimeWithoutItsLineFeed) {
     const time_t when = 1208330588; // a moment in April 2008
     const std::string stamp = FormatTimeStamp(when);

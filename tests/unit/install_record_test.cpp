@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/latin1_code_page.h"
+
 #include <sys/resource.h>
 
 #include <csignal>
@@ -34,6 +36,7 @@ class InstallRecordFile : public ::testing::Test {
     }
 
     std::string path;
+    Latin1CodePage codePage;
 };
 
 const char kHeader[] = ";Installed file list -- do not edit\r\n"
@@ -67,25 +70,25 @@ TEST(InstallRecordText, LogHasTitleEmptyLineAndNonEmptyLines) {
 
 TEST_F(InstallRecordFile, AppendedEntriesAreLiveAndFollowedByAnEmptyLine) {
     ASSERT_TRUE(WriteWholeFile(path, kHeader));
-    ASSERT_TRUE(AppendRecordEntryTo(path, "C:\\T\\InstallLog.txt"));
-    ASSERT_TRUE(AppendRecordEntryTo(path, "MKDIR:C:\\T\\html"));
+    ASSERT_TRUE(AppendRecordEntryTo(path, "C:\\T\\InstallLog.txt", codePage));
+    ASSERT_TRUE(AppendRecordEntryTo(path, "MKDIR:C:\\T\\html", codePage));
     EXPECT_EQ(Bytes(), std::string(kHeader) + " C:\\T\\InstallLog.txt\r\n\r\n" +
                            " MKDIR:C:\\T\\html\r\n\r\n");
 }
 
 TEST_F(InstallRecordFile, TagLinesAreLiveWithoutEmptyLines) {
     ASSERT_TRUE(WriteWholeFile(path, kHeader));
-    ASSERT_TRUE(AppendRecordLinesTo(path, {"GROUPNAME:Tessarine"}));
-    ASSERT_TRUE(AppendRecordLinesTo(path, {"LINKPATH:C:\\D\\T.lnk", "LINKDESCRIPTION:T"}));
+    ASSERT_TRUE(AppendRecordLinesTo(path, {"GROUPNAME:Tessarine"}, codePage));
+    ASSERT_TRUE(AppendRecordLinesTo(path, {"LINKPATH:C:\\D\\T.lnk", "LINKDESCRIPTION:T"}, codePage));
     EXPECT_EQ(Bytes(), std::string(kHeader) + " GROUPNAME:Tessarine\r\n" +
                            " LINKPATH:C:\\D\\T.lnk\r\n LINKDESCRIPTION:T\r\n");
 }
 
 TEST_F(InstallRecordFile, NoWriterCreatesAMissingRecord) {
     remove(path.c_str());
-    EXPECT_FALSE(AppendRecordEntryTo(path, "C:\\T\\x"));
-    EXPECT_FALSE(AppendRecordLinesTo(path, {"GROUPNAME:Tessarine"}));
-    EXPECT_FALSE(RecordRelocation(path, "C:\\T\\x", "C:\\T\\html\\x"));
+    EXPECT_FALSE(AppendRecordEntryTo(path, "C:\\T\\x", codePage));
+    EXPECT_FALSE(AppendRecordLinesTo(path, {"GROUPNAME:Tessarine"}, codePage));
+    EXPECT_FALSE(RecordRelocation(path, "C:\\T\\x", "C:\\T\\html\\x", codePage));
     EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
 
@@ -120,7 +123,7 @@ TEST_F(InstallRecordFile, RelocationCancelsTheFirstLiveEntryInPlace) {
     };
     for (const Row& row : rows) {
         ASSERT_TRUE(WriteWholeFile(path, row.before));
-        EXPECT_TRUE(RecordRelocation(path, row.source, "C:\\D\\b.htm")) << row.name;
+        EXPECT_TRUE(RecordRelocation(path, row.source, "C:\\D\\b.htm", codePage)) << row.name;
         EXPECT_EQ(Bytes(), row.after) << row.name;
     }
 }
@@ -159,8 +162,8 @@ TEST_F(InstallRecordFile, AnEntryThatDoesNotFitWholeIsNotWrittenAtAll) {
     ASSERT_TRUE(WriteWholeFile(path, before));
     bool appended = true, relocated = true;
     WithFileSizeLimit(before.size() + 5, [&] {
-        appended = AppendRecordEntryTo(path, "C:\\T\\b.htm");
-        relocated = RecordRelocation(path, "C:\\T\\a.htm", "C:\\T\\html\\a.htm");
+        appended = AppendRecordEntryTo(path, "C:\\T\\b.htm", codePage);
+        relocated = RecordRelocation(path, "C:\\T\\a.htm", "C:\\T\\html\\a.htm", codePage);
     });
     EXPECT_FALSE(appended);
     EXPECT_FALSE(relocated);
@@ -172,7 +175,74 @@ TEST_F(InstallRecordFile, LinesLongerThanAnyPathBufferAreComparedWhole) {
     const std::string tail = "C:\\T\\b.htm";
     const std::string longLine = " " + std::string(3000, 'x') + " " + tail;
     ASSERT_TRUE(WriteWholeFile(path, longLine + "\r\n"));
-    ASSERT_TRUE(RecordRelocation(path, " " + tail, "C:\\D\\b.htm"));
-    ASSERT_TRUE(RecordRelocation(path, tail, "C:\\D\\b.htm"));
+    ASSERT_TRUE(RecordRelocation(path, " " + tail, "C:\\D\\b.htm", codePage));
+    ASSERT_TRUE(RecordRelocation(path, tail, "C:\\D\\b.htm", codePage));
     EXPECT_EQ(Bytes(), longLine + "\r\n C:\\D\\b.htm\r\n C:\\D\\b.htm\r\n");
+}
+
+TEST_F(InstallRecordFile, AnEntryOutsideTheCodePageTurnsTheRecordIntoMarkedUtf8) {
+    // The earlier entries, in the code page, are carried over converted; the
+    // record stays UTF-8 for every later entry, one the code page has included.
+    const std::string before = std::string(kHeader) + " C:\\T\\caf\xE9.htm\r\n\r\n";
+    ASSERT_TRUE(WriteWholeFile(path, before));
+    ASSERT_TRUE(AppendRecordEntryTo(path, "C:\\\xD0\x96\\a.htm", codePage)); // "Ж"
+    ASSERT_TRUE(AppendRecordEntryTo(path, "C:\\T\\caf\xC3\xA9.gif", codePage));
+    EXPECT_EQ(Bytes(), std::string("\xEF\xBB\xBF") + kHeader + " C:\\T\\caf\xC3\xA9.htm\r\n\r\n" +
+                           " C:\\\xD0\x96\\a.htm\r\n\r\n C:\\T\\caf\xC3\xA9.gif\r\n\r\n");
+    std::string text;
+    ASSERT_TRUE(ReadRecordText(path, codePage, text));
+    EXPECT_EQ(text.substr(0, 10), ";Installed");
+}
+
+TEST_F(InstallRecordFile, EntriesInTheCodePageKeepItsBytes) {
+    ASSERT_TRUE(WriteWholeFile(path, kHeader));
+    ASSERT_TRUE(AppendRecordEntryTo(path, "C:\\T\\caf\xC3\xA9.htm", codePage));
+    ASSERT_TRUE(AppendRecordLinesTo(path, {"LINKPATH:C:\\D\\\xC3\x89t\xC3\xA9.lnk"}, codePage));
+    EXPECT_EQ(Bytes(),
+              std::string(kHeader) + " C:\\T\\caf\xE9.htm\r\n\r\n LINKPATH:C:\\D\\\xC9t\xE9.lnk\r\n");
+    // Text that is no UTF-8 is refused rather than written as it comes.
+    EXPECT_FALSE(AppendRecordEntryTo(path, "C:\\T\\caf\xE9.htm", codePage));
+}
+
+TEST_F(InstallRecordFile, RelocationFindsItsEntryInEitherForm) {
+    struct Row {
+        const char* name;
+        std::string before;
+        const char* source;
+        const char* destination;
+        std::string after;
+    };
+    const std::string h = kHeader;
+    const std::string mark = "\xEF\xBB\xBF";
+    const Row rows[] = {
+        {"code page entry, letter case of its accented letters ignored",
+         h + " C:\\T\\\xC9t\xE9.htm\r\n\r\n", "C:\\t\\\xC3\xA9T\xC3\x89.HTM", "C:\\D\\b.htm",
+         h + ";C:\\T\\\xC9t\xE9.htm\r\n\r\n C:\\D\\b.htm\r\n"},
+        {"marked record: the flag after the mark",
+         mark + h + " C:\\\xD0\x96\\b.htm\r\n\r\n", "C:\\\xD0\xB6\\B.HTM", "C:\\D\\b.htm",
+         mark + h + ";C:\\\xD0\x96\\b.htm\r\n\r\n C:\\D\\b.htm\r\n"},
+        {"a destination outside the code page marks the record first",
+         h + " C:\\T\\\xE9.htm\r\n\r\n", "C:\\T\\\xC3\xA9.htm", "C:\\\xCE\xBB\\\xC3\xA9.htm",
+         mark + h + ";C:\\T\\\xC3\xA9.htm\r\n\r\n C:\\\xCE\xBB\\\xC3\xA9.htm\r\n"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(WriteWholeFile(path, row.before));
+        EXPECT_TRUE(RecordRelocation(path, row.source, row.destination, codePage)) << row.name;
+        EXPECT_EQ(Bytes(), row.after) << row.name;
+    }
+}
+
+TEST_F(InstallRecordFile, ARecordThatCannotGrowIntoUtf8StaysAsItWas) {
+    // On a full disk the conversion stops before a byte of the record is
+    // overwritten, and the entry is not appended.
+    const std::string before = std::string(kHeader) + " C:\\T\\\xE9\xE9\xE9.htm\r\n\r\n";
+    ASSERT_TRUE(WriteWholeFile(path, before));
+    bool appended = true, relocated = true;
+    WithFileSizeLimit(before.size() + 4, [&] {
+        appended = AppendRecordEntryTo(path, "C:\\\xD0\x96", codePage);
+        relocated = RecordRelocation(path, "C:\\T\\\xC3\xA9.htm", "C:\\\xD0\x96", codePage);
+    });
+    EXPECT_FALSE(appended);
+    EXPECT_FALSE(relocated);
+    EXPECT_EQ(Bytes(), before);
 }
