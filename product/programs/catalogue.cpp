@@ -1,82 +1,95 @@
 // Reads the catalogue's ".toplevel" files. They are INI files, so the
-// profile functions parse them; a file that cannot be read simply adds no
-// category.
+// profile functions parse them, in the ANSI code page or as UTF-16 after a
+// byte-order mark, whichever form a file has; a file that cannot be read
+// simply adds no category.
 #include "catalogue.h"
 
 #include "product_info.h"
 
 #include <shlobj.h>
-#include <stdlib.h>
-#include <string.h>
 #include <windows.h>
+
+#include <algorithm>
+
+#include "install/wide_text_win.h"
 
 namespace {
 
-void ReadTopic(const char* path, int number, CatalogueTopic* topic) {
-    char key[16];
-    char value[CATALOGUE_NAME_LENGTH + CATALOGUE_TEXT_LENGTH];
-    wsprintfA(key, "%d", number);
-    GetPrivateProfileStringA("Topics", key, "", value, sizeof value, path);
-    // "Title|Summary"; a topic without a bar has a title only.
-    char* bar = strchr(value, '|');
-    if (bar) *bar = '\0';
-    lstrcpynA(topic->title, value, sizeof topic->title);
-    lstrcpynA(topic->summary, bar ? bar + 1 : "", sizeof topic->summary);
+// At most `units` UTF-16 units of the text, never half of a surrogate pair.
+std::wstring Cut(const std::wstring& text, size_t units) {
+    if (text.size() <= units) return text;
+    if (units > 0 && IS_HIGH_SURROGATE(text[units - 1])) --units;
+    return text.substr(0, units);
 }
 
-bool ReadCategory(const char* path, CatalogueCategory* category) {
-    GetPrivateProfileStringA("TopLevel", "Name", "", category->name, sizeof category->name, path);
-    if (!category->name[0]) return false;
-    GetPrivateProfileStringA("TopLevel", "Description", "", category->description,
-                             sizeof category->description, path);
-    category->order = GetPrivateProfileIntA("TopLevel", "Order", 1000, path);
-    int count = GetPrivateProfileIntA("Topics", "Count", 0, path);
-    if (count < 0) count = 0;
+// The key's value as a buffer of `size` units (with the terminator) takes it.
+std::wstring ProfileText(const std::wstring& path, const wchar_t* section, const wchar_t* key,
+                         size_t size) {
+    // One unit more, so that Cut sees whether a pair was cut.
+    std::vector<wchar_t> value(size + 1, L'\0');
+    const DWORD length = GetPrivateProfileStringW(section, key, L"", value.data(),
+                                                  static_cast<DWORD>(value.size()), path.c_str());
+    return Cut(std::wstring(value.data(), length), size - 1);
+}
+
+CatalogueTopic ReadTopic(const std::wstring& path, int number) {
+    const std::wstring value = ProfileText(path, L"Topics", std::to_wstring(number).c_str(),
+                                           CATALOGUE_NAME_LENGTH + CATALOGUE_TEXT_LENGTH);
+    // "Title|Summary"; a topic without a bar has a title only.
+    const size_t bar = value.find(L'|');
+    CatalogueTopic topic;
+    topic.title = Utf8(Cut(value.substr(0, bar), CATALOGUE_NAME_LENGTH - 1));
+    if (bar != std::wstring::npos)
+        topic.summary = Utf8(Cut(value.substr(bar + 1), CATALOGUE_TEXT_LENGTH - 1));
+    return topic;
+}
+
+bool ReadCategory(const std::wstring& path, CatalogueCategory& category) {
+    category.name = Utf8(ProfileText(path, L"TopLevel", L"Name", CATALOGUE_NAME_LENGTH));
+    if (category.name.empty()) return false;
+    category.description =
+        Utf8(ProfileText(path, L"TopLevel", L"Description", CATALOGUE_TEXT_LENGTH));
+    category.order = GetPrivateProfileIntW(L"TopLevel", L"Order", 1000, path.c_str());
+    int count = GetPrivateProfileIntW(L"Topics", L"Count", 0, path.c_str());
     if (count > CATALOGUE_MAX_TOPICS) count = CATALOGUE_MAX_TOPICS;
-    category->topicCount = 0;
+    category.topics.clear();
     for (int i = 1; i <= count; ++i) {
-        CatalogueTopic* topic = &category->topics[category->topicCount];
-        ReadTopic(path, i, topic);
-        if (topic->title[0]) ++category->topicCount;
+        CatalogueTopic topic = ReadTopic(path, i);
+        if (!topic.title.empty()) category.topics.push_back(topic);
     }
     return true;
 }
 
-int CompareCategories(const void* first, const void* second) {
-    const CatalogueCategory* a = static_cast<const CatalogueCategory*>(first);
-    const CatalogueCategory* b = static_cast<const CatalogueCategory*>(second);
-    if (a->order != b->order) return a->order < b->order ? -1 : 1;
-    return lstrcmpiA(a->name, b->name);
+bool ComesBefore(const CatalogueCategory& a, const CatalogueCategory& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return lstrcmpiW(Wide(a.name).c_str(), Wide(b.name).c_str()) < 0;
 }
 
 } // namespace
 
-bool GetCatalogueFolder(char* folder, int size) {
-    char appData[MAX_PATH];
-    if (FAILED(SHGetFolderPathA(NULL, CSIDL_APPDATA, NULL, 0, appData))) return false;
-    if (lstrlenA(appData) + lstrlenA(PRODUCT_CONFIG_FOLDER) + 12 > size) return false;
-    wsprintfA(folder, "%s\\%s\\toplevel\\", appData, PRODUCT_CONFIG_FOLDER);
+bool GetCatalogueFolder(std::string& folder) {
+    wchar_t appData[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(NULL, CSIDL_APPDATA, NULL, 0, appData))) return false;
+    const std::string path = Utf8(appData) + "\\" PRODUCT_CONFIG_FOLDER "\\toplevel\\";
+    if (Utf16Length(path) + 1 > MAX_PATH) return false;
+    folder = path;
     return true;
 }
 
-void LoadCatalogue(const char* folder, Catalogue* catalogue) {
-    catalogue->categoryCount = 0;
-    char pattern[MAX_PATH];
-    if (lstrlenA(folder) + 12 >= MAX_PATH) return;
-    wsprintfA(pattern, "%s*.toplevel", folder);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
+void LoadCatalogue(const std::string& folder, Catalogue& catalogue) {
+    catalogue.categories.clear();
+    if (Utf16Length(folder) + 12 >= MAX_PATH) return;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(folder + "*.toplevel").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (catalogue->categoryCount == CATALOGUE_MAX_CATEGORIES) break;
-        char path[MAX_PATH];
-        if (lstrlenA(folder) + lstrlenA(found.cFileName) >= MAX_PATH) continue;
-        wsprintfA(path, "%s%s", folder, found.cFileName);
-        if (ReadCategory(path, &catalogue->categories[catalogue->categoryCount]))
-            ++catalogue->categoryCount;
-    } while (FindNextFileA(search, &found));
+        if (catalogue.categories.size() == CATALOGUE_MAX_CATEGORIES) break;
+        const std::wstring path = Wide(folder) + found.cFileName;
+        if (path.size() >= MAX_PATH) continue;
+        CatalogueCategory category;
+        if (ReadCategory(path, category)) catalogue.categories.push_back(category);
+    } while (FindNextFileW(search, &found));
     FindClose(search);
-    qsort(catalogue->categories, catalogue->categoryCount, sizeof(CatalogueCategory),
-          CompareCategories);
+    std::stable_sort(catalogue.categories.begin(), catalogue.categories.end(), ComesBefore);
 }

@@ -1,34 +1,38 @@
 // The topic catalogue that Tessarine shows: top-level categories, each read
-// from one ".toplevel" file of the user's configuration folder.
+// from one ".toplevel" file of the user's configuration folder. Texts and
+// paths are UTF-8.
 #pragma once
 
+#include <string>
+#include <vector>
+
+// The longest texts kept, in UTF-16 units with the terminator, as the
+// profile functions count them.
 #define CATALOGUE_NAME_LENGTH 64
 #define CATALOGUE_TEXT_LENGTH 256
 #define CATALOGUE_MAX_CATEGORIES 64
 #define CATALOGUE_MAX_TOPICS 48
 
 struct CatalogueTopic {
-    char title[CATALOGUE_NAME_LENGTH];
-    char summary[CATALOGUE_TEXT_LENGTH];
+    std::string title;
+    std::string summary;
 };
 
 struct CatalogueCategory {
-    char name[CATALOGUE_NAME_LENGTH];
-    char description[CATALOGUE_TEXT_LENGTH];
-    int order;
-    int topicCount;
-    CatalogueTopic topics[CATALOGUE_MAX_TOPICS];
+    std::string name;
+    std::string description;
+    int order = 0;
+    std::vector<CatalogueTopic> topics;
 };
 
 struct Catalogue {
-    int categoryCount;
-    CatalogueCategory categories[CATALOGUE_MAX_CATEGORIES];
+    std::vector<CatalogueCategory> categories;
 };
 
-// The folder that holds the ".toplevel" files, ending in a backslash; FALSE
+// The folder that holds the ".toplevel" files, ending in a backslash; false
 // when the application-data folder is unknown.
-bool GetCatalogueFolder(char* folder, int size);
+bool GetCatalogueFolder(std::string& folder);
 
 // Reads every ".toplevel" file of folder, sorted by each category's order;
 // files that name no category are left out.
-void LoadCatalogue(const char* folder, Catalogue* catalogue);
+void LoadCatalogue(const std::string& folder, Catalogue& catalogue);

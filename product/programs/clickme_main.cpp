@@ -7,6 +7,10 @@
 
 #include <shellapi.h>
 
+#include <string>
+
+#include "install/wide_text_win.h"
+
 namespace {
 
 struct Tip {
@@ -38,23 +42,25 @@ const int kTipCount = sizeof kTips / sizeof kTips[0];
 
 int g_tip;
 
+void SetText(HWND dialog, int control, const std::string& text) {
+    SetDlgItemTextW(dialog, control, Wide(text).c_str());
+}
+
 void ShowTip(HWND dialog) {
-    SetDlgItemTextA(dialog, IDC_TIP_TITLE, kTips[g_tip].title);
-    SetDlgItemTextA(dialog, IDC_TIP_TEXT, kTips[g_tip].text);
-    char number[32];
-    wsprintfA(number, "Tip %d of %d", g_tip + 1, kTipCount);
-    SetDlgItemTextA(dialog, IDC_TIP_NUMBER, number);
-    SetDlgItemTextA(dialog, IDC_CLICK_ME, g_tip + 1 < kTipCount ? "Click me!" : "Start over");
+    SetText(dialog, IDC_TIP_TITLE, kTips[g_tip].title);
+    SetText(dialog, IDC_TIP_TEXT, kTips[g_tip].text);
+    SetText(dialog, IDC_TIP_NUMBER,
+            "Tip " + std::to_string(g_tip + 1) + " of " + std::to_string(kTipCount));
+    SetText(dialog, IDC_CLICK_ME, g_tip + 1 < kTipCount ? "Click me!" : "Start over");
 }
 
 void StartTessarine(HWND dialog) {
-    char folder[MAX_PATH], program[MAX_PATH + 16];
-    GetProgramFolder(folder);
-    wsprintfA(program, "%stsr.exe", folder);
-    if (reinterpret_cast<INT_PTR>(
-            ShellExecuteA(dialog, "open", program, NULL, folder, SW_SHOWNORMAL)) <= 32) {
-        MessageBoxA(dialog, "Tessarine could not be started. Please run the installer again.",
-                    "Click Me", MB_ICONINFORMATION);
+    const std::string folder = ProgramFolder();
+    if (reinterpret_cast<INT_PTR>(ShellExecuteW(dialog, L"open", Wide(folder + "tsr.exe").c_str(),
+                                                NULL, Wide(folder).c_str(), SW_SHOWNORMAL)) <= 32) {
+        MessageBoxW(dialog,
+                    Wide("Tessarine could not be started. Please run the installer again.").c_str(),
+                    Wide("Click Me").c_str(), MB_ICONINFORMATION);
         return;
     }
     EndDialog(dialog, IDOK);
@@ -63,8 +69,8 @@ void StartTessarine(HWND dialog) {
 INT_PTR CALLBACK ClickMeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
-        HICON icon = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_CLICKME));
-        SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        HICON icon = LoadIconW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(IDI_CLICKME));
+        SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         g_tip = 0;
         ShowTip(dialog);
         return TRUE;
@@ -86,6 +92,6 @@ INT_PTR CALLBACK ClickMeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_CLICKME), NULL, ClickMeProc, 0);
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_CLICKME), NULL, ClickMeProc, 0);
     return 0;
 }

@@ -7,26 +7,29 @@
 
 #include <shellapi.h>
 
+#include "install/wide_text_win.h"
+
 namespace {
 
 void OpenHomePage(HWND dialog) {
-    if (reinterpret_cast<INT_PTR>(
-            ShellExecuteA(dialog, "open", HOME_PAGE_ADDRESS, NULL, NULL, SW_SHOWNORMAL)) > 32) {
+    if (reinterpret_cast<INT_PTR>(ShellExecuteW(dialog, L"open", Wide(HOME_PAGE_ADDRESS).c_str(),
+                                                NULL, NULL, SW_SHOWNORMAL)) > 32) {
         EndDialog(dialog, IDOK);
         return;
     }
-    MessageBoxA(dialog,
-                "No web browser could be started. Please point your web browser to "
-                "" HOME_PAGE_ADDRESS " to visit Brightmoss.",
-                "Brightmoss Web Page", MB_ICONINFORMATION);
+    MessageBoxW(dialog,
+                Wide("No web browser could be started. Please point your web browser to "
+                     "" HOME_PAGE_ADDRESS " to visit Brightmoss.")
+                    .c_str(),
+                Wide("Brightmoss Web Page").c_str(), MB_ICONINFORMATION);
 }
 
 INT_PTR CALLBACK KelpWebProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
-        HICON icon = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_KELPWEB));
-        SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        SetDlgItemTextA(dialog, IDC_ADDRESS, HOME_PAGE_ADDRESS);
+        HICON icon = LoadIconW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(IDI_KELPWEB));
+        SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SetDlgItemTextW(dialog, IDC_ADDRESS, Wide(HOME_PAGE_ADDRESS).c_str());
         SetFocus(GetDlgItem(dialog, IDC_OPEN_PAGE));
         return FALSE; // the focus is set
     }
@@ -43,6 +46,6 @@ INT_PTR CALLBACK KelpWebProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_KELPWEB), NULL, KelpWebProc, 0);
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_KELPWEB), NULL, KelpWebProc, 0);
     return 0;
 }

@@ -2,14 +2,12 @@
 
 #include <windows.h>
 
-void GetProgramFolder(char* folder) {
-    DWORD length = GetModuleFileNameA(NULL, folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        folder[0] = '\0';
-        return;
-    }
-    char* afterSeparator = folder;
-    for (char* p = folder; *p; p = CharNextA(p))
-        if (*p == '\\') afterSeparator = p + 1;
-    *afterSeparator = '\0';
+#include "install/wide_text_win.h"
+
+std::string ProgramFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(NULL, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::string();
+    const std::wstring program(path, length);
+    return Utf8(program.substr(0, program.find_last_of(L'\\') + 1));
 }

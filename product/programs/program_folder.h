@@ -3,5 +3,8 @@
 // folder, not their own.
 #pragma once
 
-// Writes the folder, ending in a backslash, into folder (MAX_PATH characters).
-void GetProgramFolder(char* folder);
+#include <string>
+
+// The folder as UTF-8, ending in a backslash; empty when the system gives no
+// path within MAX_PATH characters.
+std::string ProgramFolder();

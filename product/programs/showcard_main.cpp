@@ -15,29 +15,33 @@
 
 #include <gdiplus.h>
 
+#include <string>
+
+#include "install/wide_text_win.h"
+
 namespace {
 
-const char kWindowClass[] = "BrightmossShowcard";
-const char kTitle[] = "Showcard";
+const wchar_t kWindowClass[] = L"BrightmossShowcard";
+const wchar_t kTitle[] = L"Showcard";
 const UINT_PTR kCloseTimer = 1;
 const UINT kShowSeconds = 20;
 const UINT_PTR kWatchTimer = 2;
 const UINT kWatchMs = 200;
 // The installer's shell window class: a new run of the installer shows one.
-const char kInstallerClass[] = "BRIGHTMOSSINSTALLER";
+const wchar_t kInstallerClass[] = L"BRIGHTMOSSINSTALLER";
 const int kTextWindowWidth = 440;
 const int kTextWindowHeight = 150;
 const int kScreenPercent = 80; // largest share of the screen a card may take
 
 Gdiplus::GpImage* g_image;
-char g_message[MAX_PATH + 128];
+std::string g_message; // shown when there is no graphic
 // The installer that started the viewer (its shell window is still open while
 // it finishes), which is no reason to close.
 DWORD g_starterProcess;
 
 DWORD FirstInstallerProcess(DWORD ignored) {
-    for (HWND shell = FindWindowExA(NULL, NULL, kInstallerClass, NULL); shell;
-         shell = FindWindowExA(NULL, shell, kInstallerClass, NULL)) {
+    for (HWND shell = FindWindowExW(NULL, NULL, kInstallerClass, NULL); shell;
+         shell = FindWindowExW(NULL, shell, kInstallerClass, NULL)) {
         DWORD process = 0;
         GetWindowThreadProcessId(shell, &process);
         if (process != ignored) return process;
@@ -45,38 +49,36 @@ DWORD FirstInstallerProcess(DWORD ignored) {
     return 0;
 }
 
-// The first argument of the command line, without its quotes.
-void GetArgument(const char* commandLine, char* argument, int size) {
-    const char* p = commandLine;
-    while (*p == ' ' || *p == '\t')
+// The first argument of the command line (without the program's name), without
+// its quotes and at most MAX_PATH - 1 units long.
+std::string GetArgument(const wchar_t* commandLine) {
+    const wchar_t* p = commandLine;
+    while (*p == L' ' || *p == L'\t')
         ++p;
-    char end = ' ';
-    if (*p == '"') {
-        end = '"';
+    wchar_t end = L' ';
+    if (*p == L'"') {
+        end = L'"';
         ++p;
     }
-    int length = 0;
-    while (*p && *p != end && !(end == ' ' && *p == '\t') && length < size - 1)
-        argument[length++] = *p++;
-    argument[length] = '\0';
+    std::wstring argument;
+    while (*p && *p != end && !(end == L' ' && *p == L'\t') && argument.size() < MAX_PATH - 1)
+        argument += *p++;
+    return Utf8(argument);
 }
 
-bool IsRelative(const char* path) { return !(path[0] == '\\' || (path[0] && path[1] == ':')); }
-
-bool LoadGraphic(const char* path) {
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return false;
-    WCHAR widePath[MAX_PATH];
-    if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH)) return false;
-    return Gdiplus::DllExports::GdipLoadImageFromFile(widePath, &g_image) == Gdiplus::Ok && g_image;
+bool IsRelative(const std::string& path) {
+    return !(path[0] == '\\' || (path[0] && path[1] == ':'));
 }
 
-bool FindAndLoadGraphic(const char* name) {
-    if (IsRelative(name)) {
-        char folder[MAX_PATH], path[2 * MAX_PATH];
-        GetProgramFolder(folder);
-        wsprintfA(path, "%s%s", folder, name);
-        if (LoadGraphic(path)) return true;
-    }
+bool LoadGraphic(const std::string& path) {
+    const std::wstring widePath = Wide(path);
+    if (GetFileAttributesW(widePath.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    return Gdiplus::DllExports::GdipLoadImageFromFile(widePath.c_str(), &g_image) == Gdiplus::Ok &&
+           g_image;
+}
+
+bool FindAndLoadGraphic(const std::string& name) {
+    if (IsRelative(name) && LoadGraphic(ProgramFolder() + name)) return true;
     return LoadGraphic(name);
 }
 
@@ -121,7 +123,7 @@ void OnPaint(HWND window) {
         InflateRect(&client, -16, -16);
         SetBkMode(dc, TRANSPARENT);
         SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-        DrawTextA(dc, g_message, -1, &client, DT_WORDBREAK | DT_NOPREFIX);
+        DrawTextW(dc, Wide(g_message).c_str(), -1, &client, DT_WORDBREAK | DT_NOPREFIX);
     }
     EndPaint(window, &paint);
 }
@@ -134,7 +136,7 @@ LRESULT CALLBACK CardWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         SetTimer(window, kWatchTimer, kWatchMs, NULL);
         return 0;
     case WM_PAINT: OnPaint(window); return 0;
-    case WM_ERASEBKGND: return g_image ? 1 : DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND: return g_image ? 1 : DefWindowProcW(window, message, wParam, lParam);
     case WM_TIMER:
         if (wParam == kWatchTimer && FirstInstallerProcess(g_starterProcess) == 0) return 0;
         DestroyWindow(window);
@@ -147,42 +149,40 @@ LRESULT CALLBACK CardWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 } // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
+// The wide entry point (linked with -municode): the card's name may hold any letter.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int show) {
     RecordHowStarted();
     Gdiplus::GdiplusStartupInput startup;
     ULONG_PTR token = 0;
     bool graphics = Gdiplus::GdiplusStartup(&token, &startup, NULL) == Gdiplus::Ok;
 
-    char name[MAX_PATH];
-    GetArgument(commandLine, name, sizeof name);
-    if (!name[0])
-        lstrcpyA(g_message, "Showcard shows a Brightmoss card. Name the card's graphic file on "
-                            "the command line, for example: showcard tsrreg.png");
+    const std::string name = GetArgument(commandLine);
+    if (name.empty())
+        g_message = "Showcard shows a Brightmoss card. Name the card's graphic file on "
+                    "the command line, for example: showcard tsrreg.png";
     else if (!graphics || !FindAndLoadGraphic(name))
-        wsprintfA(g_message,
-                  "Showcard could not show the card \"%s\": the file is missing or "
-                  "is not a graphic it can read.",
-                  name);
+        g_message = "Showcard could not show the card \"" + name +
+                    "\": the file is missing or is not a graphic it can read.";
 
-    WNDCLASSA windowClass = {};
+    WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = CardWindowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_SHOWCARD));
-    windowClass.hCursor = LoadCursorA(NULL, IDC_HAND);
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SHOWCARD));
+    windowClass.hCursor = LoadCursorW(NULL, IDC_HAND);
     windowClass.lpszClassName = kWindowClass;
     int result = 1;
-    if (RegisterClassA(&windowClass)) {
+    if (RegisterClassW(&windowClass)) {
         DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
         SIZE card = CardSize();
         RECT frame = {0, 0, card.cx, card.cy};
         AdjustWindowRect(&frame, style, FALSE);
         int width = frame.right - frame.left, height = frame.bottom - frame.top;
-        HWND window = CreateWindowExA(0, kWindowClass, kTitle, style,
+        HWND window = CreateWindowExW(0, kWindowClass, kTitle, style,
                                       (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                                       (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
                                       NULL, NULL, instance, NULL);
@@ -190,9 +190,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show) {
             ShowWindow(window, show);
             UpdateWindow(window);
             MSG message;
-            while (GetMessageA(&message, NULL, 0, 0) > 0) {
+            while (GetMessageW(&message, NULL, 0, 0) > 0) {
                 TranslateMessage(&message);
-                DispatchMessageA(&message);
+                DispatchMessageW(&message);
             }
             result = 0;
         }

@@ -4,7 +4,8 @@
 //   process=<id>  program=<its own path>  show=<show state, or "default" when
 //   the starter left it to the system>  priority=<priority class, decimal>
 //   command=<the command line as received>
-// Without the variable nothing is written.
+// Each line is UTF-8 (without a byte-order mark), whatever letters the paths
+// hold. Without the variable nothing is written.
 #pragma once
 
 #define START_RECORD_VARIABLE "BRIGHTMOSS_START_RECORD"

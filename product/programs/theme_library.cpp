@@ -4,6 +4,8 @@
 #include "theme_interface.h"
 #include "theme_values.h"
 
+#include <string.h>
+
 namespace {
 
 COLORREF FromRgb(unsigned long rgb) {
@@ -14,7 +16,8 @@ COLORREF FromRgb(unsigned long rgb) {
 
 extern "C" __declspec(dllexport) BOOL WINAPI ThemeDescribe(ThemeDescription* description) {
     if (!description || description->size != sizeof(ThemeDescription)) return FALSE;
-    lstrcpynA(description->name, THEME_NAME, sizeof description->name);
+    static_assert(sizeof THEME_NAME <= sizeof description->name, "the theme's name is too long");
+    memcpy(description->name, THEME_NAME, sizeof THEME_NAME);
     description->background = FromRgb(THEME_BACKGROUND);
     description->text = FromRgb(THEME_TEXT);
     description->accent = FromRgb(THEME_ACCENT);

@@ -4,54 +4,57 @@
 #include "catalogue.h"
 #include "product_info.h"
 #include "program_folder.h"
+#include "theme_choice.h"
 #include "theme_interface.h"
 #include "tsr_resource.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <shlobj.h>
 #include <windows.h>
+
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "install/wide_text_win.h"
 
 namespace {
 
-const char kWindowClass[] = "TessarineCatalogue";
+const wchar_t kWindowClass[] = L"TessarineCatalogue";
 const char kDefaultTheme[] = "THEMEMOSS.DLL";
+const char kPlainTheme[] = "Plain"; // the look without a theme library
 const int kMaxThemes = IDM_THEME_LAST - IDM_THEME_FIRST + 1;
 const int kHeaderHeight = 64; // the band that names the chosen category
 const int kMargin = 8;
 const int kCategoryWidth = 220;
 
 struct ThemeEntry {
-    char fileName[MAX_PATH];
-    char name[32];
+    std::string fileName;
+    std::string name; // as the menu offers it
 };
 
 // The window's state; the program has one main window.
 HINSTANCE g_instance;
 Catalogue g_catalogue;
-char g_programFolder[MAX_PATH];
-ThemeEntry g_themes[kMaxThemes];
-int g_themeCount;
+std::string g_programFolder;
+std::vector<ThemeEntry> g_themes;
 int g_currentTheme = -1;
 ThemeDescription g_theme;
 HBRUSH g_backgroundBrush;
 HBRUSH g_headerBrush;
 HFONT g_headerFont;
 
-void GetProfilePath(char* path) {
-    char appData[MAX_PATH];
-    path[0] = '\0';
-    if (SUCCEEDED(SHGetFolderPathA(NULL, CSIDL_APPDATA, NULL, 0, appData)))
-        wsprintfA(path, "%s\\%s", appData, PRODUCT_PROFILE_FILE);
-}
-
 void SetDefaultTheme() {
     g_theme.size = sizeof g_theme;
-    lstrcpyA(g_theme.name, "Plain");
+    static_assert(sizeof kPlainTheme <= sizeof g_theme.name, "the name is too long");
+    memcpy(g_theme.name, kPlainTheme, sizeof kPlainTheme);
     g_theme.background = GetSysColor(COLOR_WINDOW);
     g_theme.text = GetSysColor(COLOR_WINDOWTEXT);
     g_theme.accent = GetSysColor(COLOR_ACTIVECAPTION);
 }
+
+int CategoryCount() { return static_cast<int>(g_catalogue.categories.size()); }
+int ThemeCount() { return static_cast<int>(g_themes.size()); }
 
 // Loads the theme library's colours and tile; keeps the plain look when the
 // library is missing or describes itself in a way this version does not know.
@@ -62,10 +65,9 @@ void ApplyTheme(HWND window, int index) {
     SetDefaultTheme();
     g_currentTheme = -1;
 
-    if (index >= 0 && index < g_themeCount) {
-        char path[MAX_PATH];
-        wsprintfA(path, "%stheme\\%s", g_programFolder, g_themes[index].fileName);
-        HMODULE library = LoadLibraryA(path);
+    if (index >= 0 && index < ThemeCount()) {
+        const std::string path = g_programFolder + "theme\\" + g_themes[index].fileName;
+        HMODULE library = LoadLibraryW(Wide(path).c_str());
         if (library) {
             ThemeDescribeFunction describe = reinterpret_cast<ThemeDescribeFunction>(
                 reinterpret_cast<void*>(GetProcAddress(library, THEME_DESCRIBE_EXPORT)));
@@ -74,7 +76,7 @@ void ApplyTheme(HWND window, int index) {
             if (describe && describe(&description)) {
                 g_theme = description;
                 g_currentTheme = index;
-                HBITMAP tile = LoadBitmapA(library, MAKEINTRESOURCEA(THEME_TILE_BITMAP));
+                HBITMAP tile = LoadBitmapW(library, MAKEINTRESOURCEW(THEME_TILE_BITMAP));
                 if (tile) {
                     g_backgroundBrush = CreatePatternBrush(tile);
                     DeleteObject(tile); // the brush keeps its own copy
@@ -87,60 +89,55 @@ void ApplyTheme(HWND window, int index) {
     g_headerBrush = CreateSolidBrush(g_theme.accent);
 
     HMENU themes = GetSubMenu(GetSubMenu(GetMenu(window), 1), 0);
-    for (int i = 0; i < g_themeCount; ++i)
+    for (int i = 0; i < ThemeCount(); ++i)
         CheckMenuItem(themes, IDM_THEME_FIRST + i,
                       MF_BYCOMMAND | (i == g_currentTheme ? MF_CHECKED : MF_UNCHECKED));
     InvalidateRect(window, NULL, TRUE);
 }
 
+// "THEMEMOSS.DLL" is offered as "Moss".
+std::string ThemeMenuName(const std::wstring& fileName) {
+    std::wstring name = fileName.size() > 5 ? fileName.substr(5, 31) : std::wstring();
+    name = name.substr(0, name.find(L'.'));
+    if (name.size() > 1) CharLowerBuffW(&name[1], static_cast<DWORD>(name.size() - 1));
+    return Utf8(name);
+}
+
 void FindThemes(HWND window) {
-    char pattern[MAX_PATH];
-    wsprintfA(pattern, "%stheme\\THEME*.DLL", g_programFolder);
-    g_themeCount = 0;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern, &found);
+    g_themes.clear();
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(g_programFolder + "theme\\THEME*.DLL").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            ThemeEntry* entry = &g_themes[g_themeCount];
-            lstrcpynA(entry->fileName, found.cFileName, sizeof entry->fileName);
-            // "THEMEMOSS.DLL" is offered as "Moss".
-            lstrcpynA(entry->name, found.cFileName + 5, sizeof entry->name);
-            char* dot = entry->name;
-            while (*dot && *dot != '.')
-                ++dot;
-            *dot = '\0';
-            CharLowerA(entry->name + 1);
-            ++g_themeCount;
-        } while (g_themeCount < kMaxThemes && FindNextFileA(search, &found));
+            g_themes.push_back({Utf8(found.cFileName), ThemeMenuName(found.cFileName)});
+        } while (ThemeCount() < kMaxThemes && FindNextFileW(search, &found));
         FindClose(search);
     }
 
     HMENU themes = GetSubMenu(GetSubMenu(GetMenu(window), 1), 0);
     while (GetMenuItemCount(themes) > 0)
         DeleteMenu(themes, 0, MF_BYPOSITION);
-    for (int i = 0; i < g_themeCount; ++i)
-        AppendMenuA(themes, MF_STRING, IDM_THEME_FIRST + i, g_themes[i].name);
-    if (g_themeCount == 0) AppendMenuA(themes, MF_STRING | MF_GRAYED, 0, "(no themes installed)");
+    for (int i = 0; i < ThemeCount(); ++i)
+        AppendMenuW(themes, MF_STRING, IDM_THEME_FIRST + i, Wide(g_themes[i].name).c_str());
+    if (g_themes.empty()) AppendMenuW(themes, MF_STRING | MF_GRAYED, 0, L"(no themes installed)");
 }
 
-int FindThemeByFileName(const char* fileName) {
-    for (int i = 0; i < g_themeCount; ++i)
-        if (lstrcmpiA(g_themes[i].fileName, fileName) == 0) return i;
+int FindThemeByFileName(const std::string& fileName) {
+    for (int i = 0; i < ThemeCount(); ++i)
+        if (lstrcmpiW(Wide(g_themes[i].fileName).c_str(), Wide(fileName).c_str()) == 0) return i;
     return -1;
 }
 
 void ShowCategory(HWND window) {
     HWND categories = GetDlgItem(window, IDC_CATEGORY_LIST);
     HWND topics = GetDlgItem(window, IDC_TOPIC_LIST);
-    SendMessageA(topics, LB_RESETCONTENT, 0, 0);
-    int selected = static_cast<int>(SendMessageA(categories, LB_GETCURSEL, 0, 0));
-    if (selected >= 0 && selected < g_catalogue.categoryCount) {
-        const CatalogueCategory& category = g_catalogue.categories[selected];
-        for (int i = 0; i < category.topicCount; ++i) {
-            char line[CATALOGUE_NAME_LENGTH + CATALOGUE_TEXT_LENGTH + 4];
-            wsprintfA(line, "%s  -  %s", category.topics[i].title, category.topics[i].summary);
-            SendMessageA(topics, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
+    SendMessageW(topics, LB_RESETCONTENT, 0, 0);
+    int selected = static_cast<int>(SendMessageW(categories, LB_GETCURSEL, 0, 0));
+    if (selected >= 0 && selected < CategoryCount()) {
+        for (const CatalogueTopic& topic : g_catalogue.categories[selected].topics) {
+            const std::wstring line = Wide(topic.title + "  -  " + topic.summary);
+            SendMessageW(topics, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
         }
     }
     RECT header = {0, 0, 0, kHeaderHeight};
@@ -150,41 +147,39 @@ void ShowCategory(HWND window) {
 }
 
 void LoadAndListCatalogue(HWND window) {
-    char folder[MAX_PATH];
-    g_catalogue.categoryCount = 0;
-    if (GetCatalogueFolder(folder, sizeof folder)) LoadCatalogue(folder, &g_catalogue);
+    std::string folder;
+    g_catalogue.categories.clear();
+    if (GetCatalogueFolder(folder)) LoadCatalogue(folder, g_catalogue);
     HWND categories = GetDlgItem(window, IDC_CATEGORY_LIST);
-    SendMessageA(categories, LB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < g_catalogue.categoryCount; ++i)
-        SendMessageA(categories, LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(g_catalogue.categories[i].name));
-    if (g_catalogue.categoryCount > 0) SendMessageA(categories, LB_SETCURSEL, 0, 0);
+    SendMessageW(categories, LB_RESETCONTENT, 0, 0);
+    for (const CatalogueCategory& category : g_catalogue.categories)
+        SendMessageW(categories, LB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(Wide(category.name).c_str()));
+    if (CategoryCount() > 0) SendMessageW(categories, LB_SETCURSEL, 0, 0);
     ShowCategory(window);
 
-    char status[96];
-    if (g_catalogue.categoryCount == 0)
-        lstrcpyA(status, "The catalogue is empty: no top-level categories are installed.");
-    else
-        wsprintfA(status, "%d top-level categories", g_catalogue.categoryCount);
-    SetWindowTextA(GetDlgItem(window, IDC_STATUS_BAR), status);
+    const std::string status =
+        g_catalogue.categories.empty()
+            ? "The catalogue is empty: no top-level categories are installed."
+            : std::to_string(CategoryCount()) + " top-level categories";
+    SetWindowTextW(GetDlgItem(window, IDC_STATUS_BAR), Wide(status).c_str());
 }
 
 // Opens a file of the product, relative to the program's folder.
 void OpenProductFile(HWND window, const char* relativePath) {
-    char path[MAX_PATH];
-    wsprintfA(path, "%s%s", g_programFolder, relativePath);
-    if (reinterpret_cast<INT_PTR>(
-            ShellExecuteA(window, "open", path, NULL, g_programFolder, SW_SHOWNORMAL)) <= 32) {
-        char message[MAX_PATH + 64];
-        wsprintfA(message, "Tessarine could not open %s.", path);
-        MessageBoxA(window, message, PRODUCT_NAME, MB_ICONINFORMATION);
+    const std::string path = g_programFolder + relativePath;
+    if (reinterpret_cast<INT_PTR>(ShellExecuteW(window, L"open", Wide(path).c_str(), NULL,
+                                                Wide(g_programFolder).c_str(), SW_SHOWNORMAL)) <=
+        32) {
+        const std::string message = "Tessarine could not open " + path + ".";
+        MessageBoxW(window, Wide(message).c_str(), Wide(PRODUCT_NAME).c_str(), MB_ICONINFORMATION);
     }
 }
 
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetDlgItemTextA(dialog, IDC_ABOUT_VERSION, "Version " PRODUCT_VERSION_TEXT);
+        SetDlgItemTextW(dialog, IDC_ABOUT_VERSION, Wide("Version " PRODUCT_VERSION_TEXT).c_str());
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) EndDialog(dialog, 0);
@@ -199,30 +194,26 @@ BOOL OnCreate(HWND window) {
     const int lists[] = {IDC_CATEGORY_LIST, IDC_TOPIC_LIST};
     for (int id : lists) {
         HWND list =
-            CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", listStyle, 0, 0, 0, 0, window,
+            CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", listStyle, 0, 0, 0, 0, window,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, NULL);
-        SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+        SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                      FALSE);
     }
-    CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+    CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                     window, reinterpret_cast<HMENU>(IDC_STATUS_BAR), g_instance, NULL);
     g_headerFont =
-        CreateFontA(-20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+        CreateFontW(-20, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
 
     FindThemes(window);
-    char profile[MAX_PATH], themeFile[MAX_PATH];
-    GetProfilePath(profile);
-    GetPrivateProfileStringA(PRODUCT_PROFILE_SECTION, "Theme", kDefaultTheme, themeFile,
-                             sizeof themeFile, profile);
-    ApplyTheme(window, FindThemeByFileName(themeFile));
+    ApplyTheme(window, FindThemeByFileName(ReadThemeChoice(ProfilePath(), kDefaultTheme)));
     LoadAndListCatalogue(window);
     return TRUE;
 }
 
 void OnSize(HWND window, int width, int height) {
     HWND status = GetDlgItem(window, IDC_STATUS_BAR);
-    SendMessageA(status, WM_SIZE, 0, 0);
+    SendMessageW(status, WM_SIZE, 0, 0);
     RECT statusRect;
     GetWindowRect(status, &statusRect);
     int bottom = height - (statusRect.bottom - statusRect.top) - kMargin;
@@ -246,35 +237,32 @@ void OnPaint(HWND window) {
     FillRect(dc, &band, g_headerBrush);
 
     HWND categories = GetDlgItem(window, IDC_CATEGORY_LIST);
-    int selected = static_cast<int>(SendMessageA(categories, LB_GETCURSEL, 0, 0));
-    const char* title = "Tessarine";
-    const char* description = "Your catalogue of topics";
-    if (selected >= 0 && selected < g_catalogue.categoryCount) {
-        title = g_catalogue.categories[selected].name;
-        description = g_catalogue.categories[selected].description;
+    int selected = static_cast<int>(SendMessageW(categories, LB_GETCURSEL, 0, 0));
+    std::wstring title = L"Tessarine";
+    std::wstring description = L"Your catalogue of topics";
+    if (selected >= 0 && selected < CategoryCount()) {
+        title = Wide(g_catalogue.categories[selected].name);
+        description = Wide(g_catalogue.categories[selected].description);
     }
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(255, 255, 255));
     HGDIOBJ oldFont = SelectObject(dc, g_headerFont);
     RECT text = {kMargin * 2, 6, band.right - kMargin, 34};
-    DrawTextA(dc, title, -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    DrawTextW(dc, title.c_str(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     text.top = 36;
     text.bottom = kHeaderHeight - 4;
-    DrawTextA(dc, description, -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    DrawTextW(dc, description.c_str(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, oldFont);
     EndPaint(window, &paint);
 }
 
 void OnCommand(HWND window, int id, int notification) {
-    if (id >= IDM_THEME_FIRST && id < IDM_THEME_FIRST + g_themeCount) {
+    if (id >= IDM_THEME_FIRST && id < IDM_THEME_FIRST + ThemeCount()) {
         int index = id - IDM_THEME_FIRST;
         ApplyTheme(window, index);
-        char profile[MAX_PATH];
-        GetProfilePath(profile);
-        if (profile[0])
-            WritePrivateProfileStringA(PRODUCT_PROFILE_SECTION, "Theme", g_themes[index].fileName,
-                                       profile);
+        const std::string profile = ProfilePath();
+        if (!profile.empty()) WriteThemeChoice(profile, g_themes[index].fileName);
         return;
     }
     switch (id) {
@@ -287,7 +275,7 @@ void OnCommand(HWND window, int id, int notification) {
     case IDM_WHATS_NEW: OpenProductFile(window, "Whatsnew.Doc"); break;
     case IDM_ORDER_FORM: OpenProductFile(window, "order.doc"); break;
     case IDM_ABOUT:
-        DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_TSR_ABOUT), window, AboutProc, 0);
+        DialogBoxParamW(g_instance, MAKEINTRESOURCEW(IDD_TSR_ABOUT), window, AboutProc, 0);
         break;
     }
 }
@@ -311,39 +299,39 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     g_instance = instance;
-    GetProgramFolder(g_programFolder);
+    g_programFolder = ProgramFolder();
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 
-    WNDCLASSA windowClass = {};
+    WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = MainWindowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_TSR));
-    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
-    windowClass.lpszMenuName = MAKEINTRESOURCEA(IDR_TSR_MENU);
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_TSR));
+    windowClass.hCursor = LoadCursorW(NULL, IDC_ARROW);
+    windowClass.lpszMenuName = MAKEINTRESOURCEW(IDR_TSR_MENU);
     windowClass.lpszClassName = kWindowClass;
-    if (!RegisterClassA(&windowClass)) return 1;
+    if (!RegisterClassW(&windowClass)) return 1;
 
-    HWND window = CreateWindowExA(0, kWindowClass, "Tessarine", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    HWND window = CreateWindowExW(0, kWindowClass, L"Tessarine", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                   CW_USEDEFAULT, 760, 520, NULL, NULL, instance, NULL);
     if (!window) return 1;
     ShowWindow(window, show);
     UpdateWindow(window);
 
-    HACCEL keys = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_TSR_KEYS));
+    HACCEL keys = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_TSR_KEYS));
     MSG message;
-    while (GetMessageA(&message, NULL, 0, 0) > 0) {
-        if (TranslateAcceleratorA(window, keys, &message)) continue;
-        if (IsDialogMessageA(window, &message)) continue;
+    while (GetMessageW(&message, NULL, 0, 0) > 0) {
+        if (TranslateAcceleratorW(window, keys, &message)) continue;
+        if (IsDialogMessageW(window, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return static_cast<int>(message.wParam);
 }

@@ -11,18 +11,21 @@
 
 #include <commctrl.h>
 
+#include "install/wide_text_win.h"
+
 namespace {
 
 const char kCaption[] = "Freshline Downloader";
 
 void OnStart(HWND dialog) {
     HWND progress = GetDlgItem(dialog, IDC_FETCH_PROGRESS);
-    SendMessageA(progress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-    SendMessageA(progress, PBM_SETPOS, 0, 0);
-    SetDlgItemTextA(dialog, IDC_FETCH_STATUS,
-                    "The Freshline download service is not available from this edition of the "
-                    "downloader. Freshline can be had from the Brightmoss home page, "
-                    "" HOME_PAGE_ADDRESS " . Nothing has been changed on this computer.");
+    SendMessageW(progress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    SendMessageW(progress, PBM_SETPOS, 0, 0);
+    SetDlgItemTextW(dialog, IDC_FETCH_STATUS,
+                    Wide("The Freshline download service is not available from this edition of "
+                         "the downloader. Freshline can be had from the Brightmoss home page, "
+                         "" HOME_PAGE_ADDRESS " . Nothing has been changed on this computer.")
+                        .c_str());
     EnableWindow(GetDlgItem(dialog, IDC_FETCH_START), FALSE);
     SetFocus(GetDlgItem(dialog, IDCANCEL));
 }
@@ -30,9 +33,9 @@ void OnStart(HWND dialog) {
 INT_PTR CALLBACK DownloaderProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
-        HICON icon = LoadIconA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_VORNFETCH));
-        SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        SetWindowTextA(dialog, kCaption);
+        HICON icon = LoadIconW(GetModuleHandleW(NULL), MAKEINTRESOURCEW(IDI_VORNFETCH));
+        SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        SetWindowTextW(dialog, Wide(kCaption).c_str());
         return TRUE;
     }
     case WM_COMMAND:
@@ -51,6 +54,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RecordHowStarted();
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    DialogBoxParamA(instance, MAKEINTRESOURCEA(IDD_VORNFETCH), NULL, DownloaderProc, 0);
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_VORNFETCH), NULL, DownloaderProc, 0);
     return 0;
 }

@@ -9,6 +9,28 @@ namespace {
 const char kRecordVariable[] = "BRIGHTMOSS_START_RECORD";
 const DWORD kPollMs = 20;
 
+// A line of the record (UTF-8) in the ANSI code page, in which the scenarios
+// keep their paths. Read here with the system's own conversions rather than
+// the product's, which the record is a check of. A line with a letter the
+// code page lacks stays UTF-8: no path of an ANSI scenario can match it.
+std::string InScenarioCodePage(const std::string& utf8) {
+    if (utf8.empty()) return utf8;
+    const int size = static_cast<int>(utf8.size());
+    const int units =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (units <= 0) return utf8;
+    std::wstring wide(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, &wide[0], units);
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units,
+                                           nullptr, 0, nullptr, &lossy);
+    if (length <= 0 || lossy) return utf8;
+    std::string ansi(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, &ansi[0], length, nullptr,
+                        nullptr);
+    return ansi;
+}
+
 // "key=value" fields split at tabs; the command line comes last and is taken
 // whole.
 bool ParseRecord(const std::string& line, StartRecord& record) {
@@ -49,7 +71,8 @@ std::vector<StartRecord> ReadStartRecords(const std::string& file) {
     size_t start = 0;
     for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
         StartRecord record;
-        if (ParseRecord(bytes.substr(start, end - start), record)) records.push_back(record);
+        if (ParseRecord(InScenarioCodePage(bytes.substr(start, end - start)), record))
+            records.push_back(record);
     }
     return records;
 }

@@ -1,7 +1,8 @@
 // What the programs that the installer starts note about their start (the
 // product's start record, see product/programs/start_record.h), read back by
 // the scenarios: which program ran, with which command line, show state and
-// priority class.
+// priority class. The record's lines are UTF-8; the texts come here in the
+// ANSI code page, as the scenarios' own paths are.
 #pragma once
 
 #include <windows.h>
