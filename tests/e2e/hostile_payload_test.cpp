@@ -158,7 +158,7 @@ TEST_F(InstallFailure, MemberWithAWrongCrc) {
     std::vector<ExpectedLine> record = ExpectedRecordHead(placed_, folders_);
     record.resize(record.size() - 10); // nor any folder made
     ExpectFileLines(folders_.install + "INSTALLD.TXT", record);
-    ExpectUninstallEntry();
+    ExpectUninstallEntry(Uninstaller::InInstallFolder);
     ExpectWholeMembers(folders_.install, members_);
     EXPECT_TRUE(FilesMatching(TempFolder() + "VORN*.TMP").empty()) << "a temporary file was left";
 }
@@ -183,7 +183,7 @@ TEST_F(VolumeFault, MemberThatInflatesPastTheFreeSpace) {
     record.push_back({" " + folders_.install + "bomb.dat"});
     record.push_back({""});
     ExpectFileLines(folders_.install + "INSTALLD.TXT", record);
-    ExpectUninstallEntry();
+    ExpectUninstallEntry(Uninstaller::Nowhere); // the payload has none
 }
 
 } // namespace

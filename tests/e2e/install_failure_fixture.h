@@ -35,14 +35,14 @@ class InstallFailure : public InstallationScenario {
         EXPECT_EQ(actual.size(), lines.size()) << path;
     }
     // What a failure before the first member leaves: the log's header lines
-    // and the failure, the record's start and the uninstall entry, nothing
-    // unpacked and no temporary file (none matches the pattern).
+    // and the failure, the record's start, nothing unpacked, no temporary
+    // file (none matches the pattern), and so no uninstaller for an entry.
     void ExpectNothingUnpacked(const std::string& failure, const std::string& tempFiles) const {
         std::vector<ExpectedLine> log = ExpectedLogHead({}, folders_);
         log.push_back({failure});
         ExpectFileLines(folders_.install + "InstallLog.txt", log);
         ExpectFileLines(folders_.install + "INSTALLD.TXT", RecordStart());
-        ExpectUninstallEntry();
+        ExpectUninstallEntry(Uninstaller::Nowhere);
         EXPECT_EQ(FilesIn(folders_.install),
                   (std::vector<std::string>{"INSTALLD.TXT", "InstallLog.txt"}));
         EXPECT_TRUE(FilesMatching(tempFiles).empty()) << "a temporary file was left";

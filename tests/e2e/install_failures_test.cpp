@@ -71,7 +71,9 @@ TEST_F(InstallFailure, RequiredMoveThatCannotCopy) {
         }
     }
     EXPECT_TRUE(FolderExists(blocker));
-    ExpectUninstallEntry();
+    // The entry names the uninstaller where it is, so the user can remove
+    // what was installed.
+    ExpectUninstallEntry(Uninstaller::InInstallFolder);
     // The steps after the moves did not run.
     EXPECT_EQ(ReadIniString(folders_.config + "vorntsr.ini", "Tessarine", "ApplicationPath"), "");
 }

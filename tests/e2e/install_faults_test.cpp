@@ -5,6 +5,8 @@
 // nothing already made is lost or corrupted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "install_failure_fixture.h"
 #include "stand_ins.h"
 
@@ -49,7 +51,12 @@ TEST_F(VolumeFault, InstallVolumeThatFillsUpDuringUnpacking) {
     std::vector<ExpectedLine> record = ExpectedRecordHead(placed, folders_);
     record.resize(record.size() - 10); // no folders were made
     ExpectFileLines(folders_.install + "INSTALLD.TXT", record);
-    ExpectUninstallEntry();
+    // The uninstaller is named where it lies, if it came out whole.
+    const bool uninstallerWhole =
+        std::find_if(members_.begin(), members_.begin() + full, [](const PayloadMember& m) {
+            return m.name == "VORNUNIN.EXE";
+        }) != members_.begin() + full;
+    ExpectUninstallEntry(uninstallerWhole ? Uninstaller::InInstallFolder : Uninstaller::Nowhere);
     // What was unpacked before is whole; the member that did not fit is cut.
     ExpectWholeMembers(folders_.install,
                        std::vector<PayloadMember>(members_.begin(), members_.begin() + full));
@@ -113,7 +120,7 @@ TEST_F(InstallFailure, PayloadFileHeldOpenByAnotherProgram) {
     std::vector<ExpectedLine> record = ExpectedRecordHead(recorded, folders_);
     record.resize(record.size() - 10); // the wizard ended before the folders
     ExpectFileLines(folders_.install + "INSTALLD.TXT", record);
-    ExpectUninstallEntry();
+    ExpectUninstallEntry(Uninstaller::InInstallFolder);
 
     std::string bytes;
     EXPECT_TRUE(ReadFileBytes(held, bytes));
@@ -144,7 +151,10 @@ TEST_F(InstallFailure, InstallPathBeyondTheLengthLimit) {
             EXPECT_EQ(Crc32Of(bytes), p.member.crc) << p.member.name;
         }
     }
-    ExpectUninstallEntry();
+    ExpectUninstallEntry(
+        FileExists(folders_.windows + "VORNUNIN.EXE")   ? Uninstaller::InWindowsFolder
+        : FileExists(folders_.install + "VORNUNIN.EXE") ? Uninstaller::InInstallFolder
+                                                        : Uninstaller::Nowhere);
 }
 
 } // namespace

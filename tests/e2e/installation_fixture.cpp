@@ -404,7 +404,13 @@ void InstallationScenario::ExpectGroupAndShortcuts() const {
     }
 }
 
-void InstallationScenario::ExpectUninstallEntry() const {
+void InstallationScenario::ExpectUninstallEntry(Uninstaller where) const {
+    if (where == Uninstaller::Nowhere) {
+        EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()))
+            << "an uninstall entry without an uninstaller";
+        EXPECT_FALSE(FileExists(folders_.windows + "VORNUNIN.EXE"));
+        return;
+    }
     std::string data;
     DWORD type = 0;
     ASSERT_TRUE(ReadRegistryString(HKEY_LOCAL_MACHINE, UninstallKey(), "DisplayName", data, &type))
@@ -415,9 +421,15 @@ void InstallationScenario::ExpectUninstallEntry() const {
         ReadRegistryString(HKEY_LOCAL_MACHINE, UninstallKey(), "UninstallString", data, &type))
         << "no UninstallString";
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    // Unquoted, although the install path holds a blank.
-    const std::string expected =
-        folders_.windows + "VORNUNIN.EXE " + folders_.install + "INSTALLD.TXT";
+    // The record's path unquoted, although it holds a blank; the program's
+    // quoted only when it holds one, so that no "C:\Program.exe" runs instead.
+    const std::string program = where == Uninstaller::InWindowsFolder
+                                    ? folders_.windows + "VORNUNIN.EXE"
+                                    : "\"" + folders_.install + "VORNUNIN.EXE\"";
+    EXPECT_TRUE(FileExists(where == Uninstaller::InWindowsFolder
+                               ? folders_.windows + "VORNUNIN.EXE"
+                               : folders_.install + "VORNUNIN.EXE"));
+    const std::string expected = program + " " + folders_.install + "INSTALLD.TXT";
     EXPECT_EQ(data, expected + std::string(1, '\0'));
 }
 

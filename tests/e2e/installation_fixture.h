@@ -56,7 +56,11 @@ class InstallationScenario : public InstallerScenario {
     // Every member where it belongs with its bytes and time, and nothing else
     // in the folders the installation fills (besides moreTopLevel files).
     void ExpectFilesInPlace(const std::vector<std::string>& moreTopLevel = {}) const;
-    void ExpectUninstallEntry() const;
+    // Where the uninstall entry's program is: moved into the Windows folder
+    // (a whole installation), still in the install folder (one that ended
+    // after unpacking it), or nowhere, when there is no entry either.
+    enum class Uninstaller { InWindowsFolder, InInstallFolder, Nowhere };
+    void ExpectUninstallEntry(Uninstaller where = Uninstaller::InWindowsFolder) const;
     // The program group with its items, and the two links as the options
     // page asked for them: present and reading back, or absent.
     void ExpectGroupAndShortcuts() const;

@@ -109,13 +109,14 @@ TEST_F(Uninstall, InstallationWhoseRequiredMoveFailedGoesAsFarAsItsListReaches) 
     ASSERT_NO_FATAL_FAILURE(ExpectEnded(kInstallWaitMs));
     CloseInstaller(run_);
 
-    // The entry names the uninstaller where it never arrived; it is still in
-    // the install folder, with the list.
-    UninstallerRun run;
-    EXPECT_FALSE(RunUninstaller(UninstallString(), true, run)) << "started a folder";
+    // The uninstaller never arrived in the Windows folder: the entry names
+    // it where it is, in the install folder with the list, so the user can
+    // remove the installation from the list of installed programs.
     const std::string inPlace =
-        folders_.install + "VORNUNIN.EXE " + folders_.install + "INSTALLD.TXT";
-    ASSERT_NO_FATAL_FAILURE(RunUninstall(inPlace, run));
+        "\"" + folders_.install + "VORNUNIN.EXE\" " + folders_.install + "INSTALLD.TXT";
+    EXPECT_EQ(UninstallString(), inPlace);
+    UninstallerRun run;
+    ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), run));
     EXPECT_EQ(run.exitCode, 0u) << run.summary;
     // It runs from the install folder: that and the maker's folder, which
     // hold nothing else, go with it at the next start.

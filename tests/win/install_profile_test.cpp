@@ -142,3 +142,28 @@ TEST_F(InstallProfile, ItemSyntaxAndReplacement) {
     GetPrivateProfileStringA("Other", "A", "", other, sizeof other, profile.path.c_str());
     EXPECT_STREQ(other, "1");
 }
+
+TEST_F(InstallProfile, AValueOutsideTheCodePageTurnsTheProfileIntoUtf16) {
+    // An accented path fits code page 1252 and leaves the file in its bytes;
+    // a Cyrillic one turns it into UTF-16 after its mark, earlier entries
+    // converted, so that Windows' own profile functions keep every letter.
+    ASSERT_EQ(GetACP(), 1252u);
+    ASSERT_TRUE(WriteFileBytes(profile.path, "[Tessarine]\r\nColour=caf\xE9\r\n"));
+    {
+        WizardWindow wizard("C:\\Caf\xC3\xA9");
+        EXPECT_EQ(AddProfileItems(wizard.dialog, "ApplicationPath=%%INSTALLPATH%%"), 1);
+    }
+    EXPECT_EQ(ReadFileBytes(profile.path),
+              "[Tessarine]\r\nColour=caf\xE9\r\nApplicationPath=C:\\Caf\xE9\\\r\n");
+
+    WizardWindow wizard("C:\\\xD0\x94\xD0\xBC\xCE\xBB");
+    EXPECT_EQ(AddProfileItems(wizard.dialog, "ApplicationPath=%%INSTALLPATH%%"), 1);
+    const std::string bytes = ReadFileBytes(profile.path);
+    ASSERT_EQ(bytes.compare(0, 2, "\xFF\xFE"), 0) << bytes;
+    wchar_t value[64] = L"";
+    GetPrivateProfileStringW(L"Tessarine", L"ApplicationPath", L"", value, 64,
+                             Wide(profile.path).c_str());
+    EXPECT_EQ(Utf8(value), "C:\\\xD0\x94\xD0\xBC\xCE\xBB\\");
+    GetPrivateProfileStringW(L"Tessarine", L"Colour", L"", value, 64, Wide(profile.path).c_str());
+    EXPECT_EQ(Utf8(value), "caf\xC3\xA9");
+}

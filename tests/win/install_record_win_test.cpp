@@ -9,7 +9,9 @@
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
+#include "install/progress_list.h"
 #include "install/status_lines.h"
+#include "install/wide_text_win.h"
 #include "install_test_support.h"
 
 using namespace install_test;
@@ -74,7 +76,7 @@ TEST(InstallRecordWin, RecordPathFollowsThePathBox) {
     EXPECT_STREQ(GetRecordPath(without.dialog), "C:\\A\\B\\INSTALLD.TXT");
 }
 
-TEST(InstallRecordWin, StartWritesTheHeaderAndTheUninstallEntry) {
+TEST(InstallRecordWin, StartWritesTheHeaderAndNoUninstallEntryYet) {
     SavedUninstallKey saved;
     ScratchFolder folder("tsr record ");
     WizardWindow wizard(folder.path);
@@ -94,33 +96,68 @@ TEST(InstallRecordWin, StartWritesTheHeaderAndTheUninstallEntry) {
                          "\r\n INIFILE:C:\\cfg\\vorntsr.ini\r\n INSTALLPATH:" + folder.path +
                          "\r\n INSTALLD.TXT\r\n APPLICATION:Tessarine\r\n " + folder.path +
                          "InstallLog.txt\r\n\r\n");
+    // No uninstaller is in place yet for an entry to name.
+    EXPECT_FALSE(UninstallKeyExists());
+}
 
+TEST(InstallRecordWin, TheEntryNamesTheUninstallerThatIsInPlace) {
+    SavedUninstallKey saved;
+    SavedFile moved(WindowsFolder() + "VORNUNIN.EXE");
+    DeleteFileA(moved.path.c_str());
+    ScratchFolder folder("tsr entry ");
+    WizardWindow wizard(folder.path);
+    const std::string record = folder.path + "INSTALLD.TXT";
+    const std::string unpacked = folder.path + "VORNUNIN.EXE";
+    StartInstalledFileRecord(wizard.dialog, "p", folder.path.c_str(), "Tessarine");
+
+    // Neither copy there: no entry.
+    RegisterUninstaller(wizard.dialog, false);
+    EXPECT_FALSE(UninstallKeyExists());
+
+    // Unpacked whole but not moved: the copy in the install folder, quoted
+    // for the blank in its path; the record's path is what the uninstaller
+    // reads after the program, unquoted as ever.
+    ASSERT_TRUE(WriteFileBytes(unpacked, "uninstaller"));
+    RegisterUninstaller(wizard.dialog, true);
     std::string name, uninstall;
     DWORD nameSize = 0, uninstallSize = 0;
     ASSERT_TRUE(ReadUninstallValue("DisplayName", name, nameSize));
     ASSERT_TRUE(ReadUninstallValue("UninstallString", uninstall, uninstallSize));
     EXPECT_EQ(name, "Tessarine");
     EXPECT_EQ(nameSize, name.size() + 1);
-    // Unquoted although the install path holds blanks.
-    EXPECT_EQ(uninstall, WindowsFolder() + "VORNUNIN.EXE " + folder.path + "INSTALLD.TXT");
+    EXPECT_EQ(uninstall, "\"" + unpacked + "\" " + record);
     EXPECT_EQ(uninstallSize, uninstall.size() + 1);
+
+    // A copy whose unpacking failed is not named.
+    RegisterUninstaller(wizard.dialog, false);
+    ASSERT_TRUE(ReadUninstallValue("UninstallString", uninstall, uninstallSize));
+    EXPECT_EQ(uninstall, "\"" + unpacked + "\" " + record) << "the entry was changed";
+
+    // Moved into the Windows folder: that copy, unquoted as it always was.
+    ASSERT_TRUE(WriteFileBytes(moved.path, "uninstaller"));
+    DeleteFileA(unpacked.c_str());
+    RegisterUninstaller(wizard.dialog, true);
+    ASSERT_TRUE(ReadUninstallValue("UninstallString", uninstall, uninstallSize));
+    EXPECT_EQ(uninstall, WindowsFolder() + "VORNUNIN.EXE " + record);
 }
 
 TEST(InstallRecordWin, ReinstallationReplacesRecordAndOverwritesValues) {
     SavedUninstallKey saved;
+    SavedFile moved(WindowsFolder() + "VORNUNIN.EXE");
+    ASSERT_TRUE(WriteFileBytes(moved.path, "uninstaller"));
     ScratchFolder first("tsr_first");
     ScratchFolder second("tsr_second");
     WizardWindow wizard(first.path);
     StartInstalledFileRecord(wizard.dialog, "p", first.path.c_str(), "Tessarine");
     AppendRecordEntry(wizard.dialog, "C:\\first\\file");
+    RegisterUninstaller(wizard.dialog, true);
     StartInstalledFileRecord(wizard.dialog, "p", first.path.c_str(), "Tessarine");
     EXPECT_EQ(ReadFileBytes(first.path + "INSTALLD.TXT").find("C:\\first\\file"),
               std::string::npos);
 
-    // The path argument (without its backslash) decides the uninstall string.
     WizardWindow other(second.path);
-    const std::string secondPath = second.path.substr(0, second.path.size() - 1);
-    StartInstalledFileRecord(other.dialog, "p", secondPath.c_str(), "Tessarine");
+    StartInstalledFileRecord(other.dialog, "p", second.path.c_str(), "Tessarine");
+    RegisterUninstaller(other.dialog, true);
     std::string uninstall;
     DWORD size;
     ASSERT_TRUE(ReadUninstallValue("UninstallString", uninstall, size));
@@ -129,12 +166,55 @@ TEST(InstallRecordWin, ReinstallationReplacesRecordAndOverwritesValues) {
 
 TEST(InstallRecordWin, NoRecordMeansNoUninstallEntryAndNoLaterRecord) {
     SavedUninstallKey saved;
+    SavedFile moved(WindowsFolder() + "VORNUNIN.EXE");
+    ASSERT_TRUE(WriteFileBytes(moved.path, "uninstaller"));
     ScratchFolder folder("tsr_norecord");
     const std::string missing = folder.path + "missing\\";
     WizardWindow wizard(missing);
     StartInstalledFileRecord(wizard.dialog, "p", missing.c_str(), "Tessarine");
+    RegisterUninstaller(wizard.dialog, true);
     EXPECT_FALSE(UninstallKeyExists());
     CreateDirectoryA(missing.c_str(), nullptr); // the folder appears later: still no record
     AppendRecordEntry(wizard.dialog, "C:\\x");
     EXPECT_FALSE(Exists(missing + "INSTALLD.TXT"));
+}
+
+TEST(InstallRecordWin, NamesOutsideTheCodePageAreKeptWhole) {
+    // This prefix's code page is 1252: "é" fits it, Cyrillic and Greek do not.
+    ASSERT_EQ(GetACP(), 1252u);
+    SavedUninstallKey saved;
+    struct Row {
+        const char* name;
+        const char* folderName;
+        bool marked;
+    };
+    const Row rows[] = {
+        {"accented: the code page's bytes, as ever", "tsr caf\xC3\xA9", false},
+        {"Cyrillic and Greek: UTF-8 after the mark", "tsr \xD0\x94\xD0\xBC \xCE\xBB", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder(row.folderName);
+        ASSERT_TRUE(Exists(folder.path));
+        WizardWindow wizard(folder.path);
+        StartInstalledFileRecord(wizard.dialog, "C:\\cfg\\vorntsr.ini", folder.path.c_str(),
+                                 "Tessarine");
+        AppendRecordEntry(wizard.dialog, (folder.path + "tsr.exe").c_str());
+        AddProgressLine(wizard.dialog, ("Install path: " + folder.path).c_str());
+        EXPECT_EQ(WriteInstallLog(wizard.dialog), 1);
+
+        // The path as the file must hold it: UTF-8, or the code page's bytes.
+        SystemCodePage codePage;
+        std::string ansiPath;
+        ASSERT_NE(codePage.FromUtf8(folder.path, ansiPath), row.marked);
+        const std::string record = ReadFileBytes(folder.path + "INSTALLD.TXT");
+        const std::string log = ReadFileBytes(folder.path + "InstallLog.txt");
+        const std::string path = row.marked ? folder.path : ansiPath;
+        EXPECT_EQ(record.compare(0, 3, "\xEF\xBB\xBF") == 0, row.marked);
+        EXPECT_NE(record.find(" INSTALLPATH:" + path + "\r\n"), std::string::npos) << record;
+        EXPECT_NE(record.find(" " + path + "tsr.exe\r\n"), std::string::npos) << record;
+        EXPECT_EQ(log.compare(0, 3, "\xEF\xBB\xBF") == 0, row.marked);
+        EXPECT_NE(log.find("Install path: " + path + "\r\n"), std::string::npos) << log;
+        EXPECT_EQ(wizard.Lines().back(), "Install path: " + folder.path);
+    }
 }

@@ -15,14 +15,15 @@
 
 #include "config/product_definition.h"
 #include "install/install_sequence.h"
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 
 namespace install_test {
 
 inline std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     char buffer[4096];
     DWORD read = 0;
@@ -33,7 +34,8 @@ inline std::string ReadFileBytes(const std::string& path) {
 }
 
 inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     const BOOL ok =
@@ -43,38 +45,38 @@ inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 inline bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Removes a folder and everything below it, read-only and hidden files too.
 inline void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = found.cFileName;
+            const std::string name = Utf8(found.cFileName);
             if (name == "." || name == "..") continue;
             const std::string path = folder + "\\" + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(path);
             else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(search, &found));
+                DeleteFileW(Wide(path).c_str());
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(Wide(folder).c_str());
 }
 
 // A fresh folder under the temporary folder, removed with its contents.
 struct ScratchFolder {
     std::string path; // ends in a backslash
     explicit ScratchFolder(const char* name) {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        path = std::string(temp) + name + std::to_string(GetCurrentProcessId()) + "\\";
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path = Utf8(temp) + name + std::to_string(GetCurrentProcessId()) + "\\";
         RemoveTree(path.substr(0, path.size() - 1));
-        CreateDirectoryA(path.c_str(), nullptr);
+        CreateDirectoryW(Wide(path).c_str(), nullptr);
     }
     ~ScratchFolder() { RemoveTree(path.substr(0, path.size() - 1)); }
 };
@@ -97,7 +99,9 @@ struct SavedFile {
 
 // A popup window owned by a "shell" window, holding the path box, the
 // progress list and the check boxes of the wizard, so that the installation's
-// GetDlgItem calls find what they find in the real wizard.
+// GetDlgItem calls find what they find in the real wizard. Its windows are
+// Unicode ones, as the wizard's are: an ANSI edit control would keep only
+// what the code page has of a path.
 struct WizardWindow {
     HWND shell = nullptr;
     HWND dialog = nullptr;
@@ -106,9 +110,9 @@ struct WizardWindow {
         HINSTANCE instance = GetModuleHandleA(nullptr);
         shell = CreateWindowExA(0, "STATIC", "shell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 instance, nullptr);
-        dialog = CreateWindowExA(0, WizardClass(), "wizard", WS_POPUP, 0, 0, 600, 400, shell,
+        dialog = CreateWindowExW(0, WizardClass(), L"wizard", WS_POPUP, 0, 0, 600, 400, shell,
                                  nullptr, instance, nullptr);
-        Child("EDIT", installPath.c_str(), IDC_INSTALL_PATH, 0);
+        Child("EDIT", installPath, IDC_INSTALL_PATH, 0);
         Child("LISTBOX", "", IDC_PROGRESS_LIST, 0);
         const int boxes[] = {IDC_WHATS_NEW, IDC_START_MENU, IDC_DESKTOP, IDC_DONT_ASK_AGAIN};
         for (int id : boxes)
@@ -123,17 +127,17 @@ struct WizardWindow {
             RecordUnpackedFile(window, reinterpret_cast<const char*>(lParam));
             return 0;
         }
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
-    static const char* WizardClass() {
-        static const char name[] = "InstallTestWizard";
+    static const wchar_t* WizardClass() {
+        static const wchar_t name[] = L"InstallTestWizard";
         static bool registered = false;
         if (!registered) {
-            WNDCLASSA wc = {};
+            WNDCLASSW wc = {};
             wc.lpfnWndProc = Procedure;
-            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.hInstance = GetModuleHandleW(nullptr);
             wc.lpszClassName = name;
-            registered = RegisterClassA(&wc) != 0;
+            registered = RegisterClassW(&wc) != 0;
         }
         return name;
     }
@@ -141,10 +145,11 @@ struct WizardWindow {
         DestroyWindow(dialog);
         DestroyWindow(shell);
     }
-    void Child(const char* windowClass, const char* text, int id, DWORD style) {
-        CreateWindowExA(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 20, dialog,
+    void Child(const char* windowClass, const std::string& text, int id, DWORD style) {
+        CreateWindowExW(0, Wide(windowClass).c_str(), Wide(text).c_str(),
+                        WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 20, dialog,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                        GetModuleHandleA(nullptr), nullptr);
+                        GetModuleHandleW(nullptr), nullptr);
     }
     void Check(int id, bool ticked) {
         CheckDlgButton(dialog, id, ticked ? BST_CHECKED : BST_UNCHECKED);
@@ -152,12 +157,12 @@ struct WizardWindow {
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         HWND list = GetDlgItem(dialog, IDC_PROGRESS_LIST);
-        const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
-            std::string text(static_cast<size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)), '\0');
-            std::vector<char> buffer(text.size() + 1);
-            SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
-            lines.emplace_back(buffer.data());
+            const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, i, 0);
+            std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
+            SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
+            lines.push_back(Utf8(buffer.data()));
         }
         return lines;
     }
