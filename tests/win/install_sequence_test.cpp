@@ -72,6 +72,8 @@ TEST(InstallSequence, InstallFolderThatCannotBeCreatedEndsTheWizard) {
 
 TEST(InstallSequence, DamagedPayloadEndsTheWizardAndKeepsWhatWasWritten) {
     SavedUninstallKey saved;
+    SavedFile uninstaller(ExpandPathMacros(nullptr, "%%WINDOWSFOLDER%%VORNUNIN.EXE"));
+    DeleteFileA(uninstaller.path.c_str());
     ScratchFolder folder("tsr_damaged");
     const std::string installPath = folder.path + "Brightmoss\\Tessarine";
     WizardWindow wizard(installPath);
@@ -97,7 +99,8 @@ TEST(InstallSequence, DamagedPayloadEndsTheWizardAndKeepsWhatWasWritten) {
     EXPECT_EQ(lines[4], damaged);
     EXPECT_TRUE(PostedClose(wizard.shell));
 
-    // The record, its first entries, the uninstall entry and the log stay.
+    // The record, its first entries and the log stay; no uninstaller was
+    // unpacked, so no uninstall entry names one.
     const std::string profile = ExpandPathMacros(nullptr, kProduct.ProfileFile);
     const std::string record = ReadFileBytes(install + "INSTALLD.TXT");
     const size_t entries = record.find(" INIFILE:");
@@ -108,7 +111,7 @@ TEST(InstallSequence, DamagedPayloadEndsTheWizardAndKeepsWhatWasWritten) {
                                           "INSTALLD.TXT\r\n\r\n " + profile + "\r\n\r\n");
     const std::string log = ReadFileBytes(install + "InstallLog.txt");
     EXPECT_EQ(log.substr(log.size() - damaged.size() - 2), damaged + "\r\n");
-    EXPECT_TRUE(UninstallKeyExists());
+    EXPECT_FALSE(UninstallKeyExists());
 }
 
 TEST(InstallSequence, FinalOptionLines) {
