@@ -41,6 +41,9 @@ struct WindowsRelocationFiles : RelocationFiles {
         return IsFileNewer(first.c_str(), second.c_str()) != 0;
     }
     bool Copy(const std::string& source, const std::string& destination) override {
+        // As Windows without the long-path form: no file beyond MAX_PATH (Wine
+        // would make one).
+        if (Utf16Length(destination) >= MAX_PATH) return false;
         const FileStamp before = ReadFileStamp(destination);
         if (CopyFileW(Wide(source).c_str(), Wide(destination).c_str(), FALSE)) return true;
         // Remove what the failed copy left, but not an earlier file it never

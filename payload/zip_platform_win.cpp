@@ -44,7 +44,9 @@ int OpenArchiveFile(const char* path) {
 
 int CreateOutputFile(const char* path) {
     std::wstring wide;
-    if (!SystemPath(path, wide)) return -1;
+    // Windows makes no file whose path passes MAX_PATH without the long-path
+    // form; Wine would, and the file would be out of reach of most programs.
+    if (!SystemPath(path, wide) || wide.size() >= MAX_PATH) return -1;
     return _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
 
