@@ -17,6 +17,19 @@ TEST_F(Uninstall, DefaultInstallationGoesAndTheUsersFileStaysWithItsFolder) {
     // with the group, so only the group's shortcuts go.
     const std::string groupNotes = GroupFolder() + "Group notes.txt";
     ASSERT_TRUE(WriteFileBytes(groupNotes, "mine too"));
+    // The desktop entry that Wine's menu builder (off in the test prefixes)
+    // puts beside a shortcut in a folder the Linux desktop shows, as it
+    // writes it: it goes with the shortcut it starts.
+    std::string escaped;
+    for (char c : DesktopLinkPath())
+        escaped += c == '\\'  ? std::string(4, '\\')
+                   : c == ' ' ? std::string("\\ ")
+                              : std::string(1, c);
+    const std::string menuEntry =
+        DesktopLinkPath().substr(0, DesktopLinkPath().size() - 4) + ".desktop";
+    ASSERT_TRUE(WriteFileBytes(menuEntry, "[Desktop Entry]\nName=Tessarine\nExec=env "
+                                          "WINEPREFIX=\"/p\" wine-stable " +
+                                              escaped + "\nType=Application\n"));
 
     // The card viewer that the installer started at its end still shows.
     EXPECT_TRUE(IsProgramRunning("showcard.exe"));
@@ -24,6 +37,7 @@ TEST_F(Uninstall, DefaultInstallationGoesAndTheUsersFileStaysWithItsFolder) {
     UninstallerRun run;
     ASSERT_NO_FATAL_FAILURE(RunUninstall(commandLine, run));
     EXPECT_FALSE(IsProgramRunning("showcard.exe"));
+    EXPECT_FALSE(FileExists(menuEntry)) << "the menu builder's entry stayed";
     EXPECT_EQ(run.exitCode, 1u) << "something was left";
     EXPECT_NE(run.headline.find("except"), std::string::npos) << run.headline;
     // The summary says what stayed and why.
