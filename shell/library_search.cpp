@@ -8,10 +8,10 @@ namespace {
 constexpr DWORD kSearchSystemFolderOnly = 0x00000800;
 
 typedef BOOL(WINAPI* SetDefaultDllDirectoriesFunction)(DWORD);
-typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCSTR);
+typedef BOOL(WINAPI* SetDllDirectoryFunction)(LPCWSTR);
 
 FARPROC Kernel32Function(const char* name) {
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     return kernel != nullptr ? GetProcAddress(kernel, name) : nullptr;
 }
 
@@ -23,6 +23,6 @@ void RestrictLibrarySearch() {
     if (setDefault != nullptr && setDefault(kSearchSystemFolderOnly)) return;
     // The program's own folder stays in this search; only the current one goes.
     auto setDirectory = reinterpret_cast<SetDllDirectoryFunction>(
-        reinterpret_cast<void*>(Kernel32Function("SetDllDirectoryA")));
-    if (setDirectory != nullptr) setDirectory("");
+        reinterpret_cast<void*>(Kernel32Function("SetDllDirectoryW")));
+    if (setDirectory != nullptr) setDirectory(L"");
 }

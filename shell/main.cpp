@@ -7,6 +7,7 @@
 
 #include "config/product_definition.h"
 #include "install/program_group.h"
+#include "install/wide_text_win.h"
 #include "shell/app_state.h"
 #include "shell/command_line.h"
 #include "shell/library_search.h"
@@ -19,14 +20,14 @@ void ReportRegistrationFailure() {
     const std::string text = std::string("There has been an internal error: this installer could "
                                          "not be registered. Please contact Brightmoss at ") +
                              kProduct.HomePageAddress + " for assistance.";
-    MessageBoxA(nullptr, text.c_str(), "Message", MB_ICONINFORMATION);
+    MessageBoxW(nullptr, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
 }
 
 int RunMessageLoop() {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return 0;
 }

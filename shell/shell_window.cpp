@@ -1,10 +1,14 @@
 #include "shell/shell_window.h"
 
 #include "config/product_definition.h"
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 #include "ui/paint.h"
 
 namespace {
+
+// IDC_ARROW, spelled out: the header's macro is the narrow form unless UNICODE is defined.
+const LPCWSTR kArrowCursor = MAKEINTRESOURCEW(32512);
 
 constexpr UINT kShellClassStyle = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
 constexpr DWORD kShellWindowStyle = WS_CAPTION | WS_SYSMENU;
@@ -20,8 +24,8 @@ LRESULT OnEraseBackground(HWND window, HDC dc) {
 // procedure, which destroys the window; the posted quit ends the message loop.
 LRESULT OnCommand(HWND window, int id) {
     if (id == IDC_SHELL_CLOSE) {
-        PostMessageA(window, WM_CLOSE, 0, 0);
-        PostMessageA(window, WM_QUIT, 0, 0);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        PostMessageW(window, WM_QUIT, 0, 0);
     }
     return 0;
 }
@@ -29,25 +33,27 @@ LRESULT OnCommand(HWND window, int id) {
 } // namespace
 
 bool RegisterShellWindowClass(HINSTANCE instance) {
-    WNDCLASSA wc = {};
+    const std::wstring className = Wide(kProduct.ShellWindowClass);
+    WNDCLASSW wc = {};
     wc.style = kShellClassStyle;
     wc.lpfnWndProc = ShellWindowProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_SETUP));
-    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SETUP));
+    wc.hCursor = LoadCursorW(nullptr, kArrowCursor);
     wc.hbrBackground = nullptr;
-    wc.lpszClassName = kProduct.ShellWindowClass;
-    return RegisterClassA(&wc) != 0;
+    wc.lpszClassName = className.c_str();
+    return RegisterClassW(&wc) != 0;
 }
 
 void UnregisterShellWindowClass(HINSTANCE instance) {
-    UnregisterClassA(kProduct.ShellWindowClass, instance);
+    UnregisterClassW(Wide(kProduct.ShellWindowClass).c_str(), instance);
 }
 
 HWND CreateShellWindow(HINSTANCE instance) {
-    return CreateWindowExA(0, kProduct.ShellWindowClass, kProduct.ShellWindowTitle,
-                           kShellWindowStyle, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                           GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
+    return CreateWindowExW(0, Wide(kProduct.ShellWindowClass).c_str(),
+                           Wide(kProduct.ShellWindowTitle).c_str(), kShellWindowStyle, 0, 0,
+                           GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                           nullptr, instance, nullptr);
 }
 
 LRESULT CALLBACK ShellWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -56,6 +62,6 @@ LRESULT CALLBACK ShellWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_ERASEBKGND: return OnEraseBackground(window, reinterpret_cast<HDC>(wParam));
     case WM_COMMAND: return OnCommand(window, LOWORD(wParam));
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

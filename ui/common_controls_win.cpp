@@ -10,7 +10,7 @@ template <typename Function> bool LookUp(HMODULE library, const char* name, Func
 }
 
 bool LoadInto(CommonControls& controls) {
-    HMODULE library = LoadLibraryA("comctl32.dll");
+    HMODULE library = LoadLibraryW(L"comctl32.dll");
     if (library == nullptr) return false;
     InitCommonControlsExFunction initialise = nullptr;
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_TREEVIEW_CLASSES};

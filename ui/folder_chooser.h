@@ -2,19 +2,22 @@
 // folders (template 6002), and the new-folder-name dialog (template 6003) in
 // which the user names a folder below the chosen one. Neither creates anything
 // on disk: a new folder exists only as the last component of the returned
-// path. Path buffers hold 260 bytes.
+// path. Paths are UTF-8 and hold at most 259 characters as Windows counts
+// them (kFolderPathMax in ui/folder_paths.h).
 #pragma once
 
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-// On entry the buffer holds the current install path; on 1 the chosen path,
+#include <string>
+
+// On entry the path is the current install path; on 1 the chosen path,
 // without a final backslash. 0 (Cancel) leaves it untouched.
-int BrowseForInstallFolder(HWND owner, char* path);
-// On entry the buffer holds the parent path ending in a backslash (or is
-// empty); on 1 the parent followed by the new name.
-int AskNewFolderName(HWND owner, char* path);
+int BrowseForInstallFolder(HWND owner, std::string& path);
+// On entry the path is the parent path ending in a backslash (or is empty);
+// on 1 the parent followed by the new name.
+int AskNewFolderName(HWND owner, std::string& path);
 
 // The tree of the chooser.
 void FillDriveTree(HWND tree);
@@ -24,8 +27,8 @@ void CollectDriveLetters(HWND parent, char* letters);
 // images receives the indexes of the closed and the open folder picture.
 int CreateFolderImageList(HWND tree, int images[2]);
 HTREEITEM InsertFolderItem(HWND tree, const char* text, const int images[2], HTREEITEM parent);
-// Appends the item's path, ending in a backslash, to the 260-byte buffer.
-void GetTreeItemPath(HWND tree, char* path, HTREEITEM item);
+// Appends the item's path, ending in a backslash, to the path.
+void GetTreeItemPath(HWND tree, std::string& path, HTREEITEM item);
 // 1 when drive 'A' + index has no medium or cannot be reached.
 int IsDriveOffline(int driveIndex);
 // Selects the items that spell the path, the first component matched among

@@ -1,10 +1,10 @@
-// The chooser's two modal dialogs. Each keeps the caller's path buffer for
-// its lifetime (they never open twice at once) and writes it only when it
-// ends with 1.
-#include <cstring>
+// The chooser's two modal dialogs. Each keeps the caller's path for its
+// lifetime (they never open twice at once) and writes it only when it ends
+// with 1.
 #include <string>
 
 #include "config/product_definition.h"
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "ui/common_controls_win.h"
@@ -23,16 +23,11 @@ const char kNameIllegalText[] =
 const char kControlsMissingText[] =
     "There has been an internal error: the folder chooser could not be opened.";
 
-char* g_chooserPath = nullptr;
-char* g_newFolderPath = nullptr;
+std::string* g_chooserPath = nullptr;
+std::string* g_newFolderPath = nullptr;
 
 void ShowMessage(HWND dialog, const char* text) {
-    MessageBoxA(dialog, text, kMessageCaption, MB_ICONINFORMATION);
-}
-
-void CopyPath(char* buffer, const std::string& path) {
-    std::strncpy(buffer, path.c_str(), kFolderPathMax);
-    buffer[kFolderPathMax] = '\0';
+    MessageBoxW(dialog, Wide(text).c_str(), Wide(kMessageCaption).c_str(), MB_ICONINFORMATION);
 }
 
 bool IsPathOnOfflineDrive(const std::string& path) {
@@ -55,11 +50,11 @@ void RepaintNow(HWND window) {
 
 HWND TreeOf(HWND dialog) { return GetDlgItem(dialog, IDC_FOLDER_TREE); }
 
-INT_PTR OnChooserInit(HWND dialog, char* path) {
+INT_PTR OnChooserInit(HWND dialog, std::string* path) {
     g_chooserPath = path;
     HWND tree = TreeOf(dialog);
     FillDriveTree(tree);
-    SelectPathInTree(tree, path, FirstRootItem(tree));
+    SelectPathInTree(tree, path->c_str(), FirstRootItem(tree));
     SetFocus(GetDlgItem(dialog, IDOK));
     CenterWindowOnScreen(dialog);
     return FALSE;
@@ -69,10 +64,10 @@ INT_PTR OnChooserInit(HWND dialog, char* path) {
 // expanded, unless its drive is off line.
 void OnSelectionChanged(HWND dialog, HTREEITEM item) {
     HWND tree = TreeOf(dialog);
-    TVITEMA read = {};
+    TVITEMW read = {};
     read.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     read.hItem = item;
-    if (item == nullptr || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&read)))
+    if (item == nullptr || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)))
         return;
     if (IsPathOnOfflineDrive(TreeItemPath(tree, item))) {
         ShowMessage(dialog, kDriveOfflineText);
@@ -82,7 +77,7 @@ void OnSelectionChanged(HWND dialog, HTREEITEM item) {
         const int images[2] = {read.iImage, read.iSelectedImage};
         ListFolderItems(tree, item, images);
     }
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
 }
 
 INT_PTR OnChooserNotify(HWND dialog, const NMHDR* header) {
@@ -91,11 +86,11 @@ INT_PTR OnChooserNotify(HWND dialog, const NMHDR* header) {
     case TVN_SELCHANGEDA:
     case TVN_SELCHANGEDW:
         // Both forms carry the new item's handle at the same place.
-        OnSelectionChanged(dialog, reinterpret_cast<const NMTREEVIEWA*>(header)->itemNew.hItem);
+        OnSelectionChanged(dialog, reinterpret_cast<const NMTREEVIEWW*>(header)->itemNew.hItem);
         return TRUE;
     case NM_DBLCLK:
         // The double-click's first click has selected the item: accept it.
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         return TRUE;
     default: return FALSE;
     }
@@ -108,17 +103,16 @@ void OnChooserOk(HWND dialog) {
         ShowMessage(dialog, kDriveOfflineText);
         return;
     }
-    CopyPath(g_chooserPath, path);
+    *g_chooserPath = path;
     EndDialog(dialog, 1);
 }
 
 // A name for a folder below the selected one; no drive probe on this way.
 void OnChooserNewFolder(HWND dialog) {
     HWND tree = TreeOf(dialog);
-    char path[kFolderPathCapacity] = "";
-    CopyPath(path, WithFinalBackslash(TreeItemPath(tree, SelectedTreeItem(tree))));
+    std::string path = WithFinalBackslash(TreeItemPath(tree, SelectedTreeItem(tree)));
     if (!AskNewFolderName(dialog, path)) return;
-    CopyPath(g_chooserPath, WithoutFinalBackslash(path));
+    *g_chooserPath = WithoutFinalBackslash(path);
     EndDialog(dialog, 1);
 }
 
@@ -133,7 +127,7 @@ INT_PTR OnChooserCommand(HWND dialog, int id) {
 
 INT_PTR CALLBACK FolderChooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return OnChooserInit(dialog, reinterpret_cast<char*>(lParam));
+    case WM_INITDIALOG: return OnChooserInit(dialog, reinterpret_cast<std::string*>(lParam));
     case WM_COMMAND: return OnChooserCommand(dialog, LOWORD(wParam));
     case WM_NOTIFY: return OnChooserNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
     case WM_DRAWITEM: return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -144,28 +138,30 @@ INT_PTR CALLBACK FolderChooserProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 // ---------------------------------------------------------------- the name
 
-INT_PTR OnNameInit(HWND dialog, char* path) {
+INT_PTR OnNameInit(HWND dialog, std::string* path) {
     g_newFolderPath = path;
-    SetDlgItemTextA(dialog, IDC_NEW_FOLDER_PROMPT, path);
+    SetDlgItemTextW(dialog, IDC_NEW_FOLDER_PROMPT, Wide(*path).c_str());
     HWND edit = GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT);
-    SendMessageA(edit, EM_LIMITTEXT, kFolderPathCapacity, 0);
-    SetWindowTextA(edit, kProduct.ProductName);
+    SendMessageW(edit, EM_LIMITTEXT, kFolderPathCapacity, 0);
+    SetWindowTextW(edit, Wide(kProduct.ProductName).c_str());
     SetFocus(edit);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
     CenterWindowOnScreen(dialog);
     return FALSE;
 }
 
 void OnNameOk(HWND dialog) {
-    char name[kFolderPathCapacity] = "";
-    GetDlgItemTextA(dialog, IDC_NEW_FOLDER_EDIT, name, sizeof name);
-    const std::string parent = g_newFolderPath;
+    // At most 259 characters, as the edit's limit and the path's.
+    wchar_t text[kFolderPathCapacity] = L"";
+    GetDlgItemTextW(dialog, IDC_NEW_FOLDER_EDIT, text, kFolderPathCapacity);
+    const std::string name = Utf8(text);
+    const std::string parent = *g_newFolderPath;
     switch (CheckNewFolderName(parent, name)) {
     case NewFolderNameCheck::kTooLong: ShowMessage(dialog, kNameTooLongText); return;
     case NewFolderNameCheck::kIllegalCharacter: ShowMessage(dialog, kNameIllegalText); return;
     case NewFolderNameCheck::kAccepted: break;
     }
-    CopyPath(g_newFolderPath, JoinNewFolderPath(parent, name));
+    *g_newFolderPath = JoinNewFolderPath(parent, name);
     EndDialog(dialog, 1);
 }
 
@@ -179,7 +175,7 @@ INT_PTR OnNameCommand(HWND dialog, int id) {
 
 INT_PTR CALLBACK NewFolderNameProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: return OnNameInit(dialog, reinterpret_cast<char*>(lParam));
+    case WM_INITDIALOG: return OnNameInit(dialog, reinterpret_cast<std::string*>(lParam));
     case WM_COMMAND: return OnNameCommand(dialog, LOWORD(wParam));
     case WM_DRAWITEM: return OnDrawItem(dialog, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     default: return FALSE;
@@ -188,22 +184,22 @@ INT_PTR CALLBACK NewFolderNameProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 } // namespace
 
-int BrowseForInstallFolder(HWND owner, char* path) {
+int BrowseForInstallFolder(HWND owner, std::string& path) {
     // The tree view's class must be registered before the template is read.
     if (LoadCommonControls() == nullptr) {
         ShowMessage(owner, kControlsMissingText);
         return 0;
     }
-    const INT_PTR result = DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_FOLDER_CHOOSER), owner,
-                                           FolderChooserProc, reinterpret_cast<LPARAM>(path));
+    const INT_PTR result = DialogBoxParamW(g_instance, MAKEINTRESOURCEW(IDD_FOLDER_CHOOSER), owner,
+                                           FolderChooserProc, reinterpret_cast<LPARAM>(&path));
     g_chooserPath = nullptr;
     RepaintNow(owner);
     return result == 1 ? 1 : 0;
 }
 
-int AskNewFolderName(HWND owner, char* path) {
-    const INT_PTR result = DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_NEW_FOLDER_NAME), owner,
-                                           NewFolderNameProc, reinterpret_cast<LPARAM>(path));
+int AskNewFolderName(HWND owner, std::string& path) {
+    const INT_PTR result = DialogBoxParamW(g_instance, MAKEINTRESOURCEW(IDD_NEW_FOLDER_NAME), owner,
+                                           NewFolderNameProc, reinterpret_cast<LPARAM>(&path));
     g_newFolderPath = nullptr;
     RepaintNow(owner);
     return result == 1 ? 1 : 0;

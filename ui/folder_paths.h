@@ -1,7 +1,8 @@
 // The rules of the install-folder chooser that need no window: the paths of
 // tree items, matching an initial path against the tree, the new-folder-name
-// checks and the drive probe's verdict. Paths are single-byte strings in code
-// page 1252 and fit the chooser's 260-byte buffers (259 characters).
+// checks and the drive probe's verdict. Paths are UTF-8; their limits count
+// characters as Windows does, in UTF-16 units (a letter beyond the Basic
+// Multilingual Plane is two), so a path of any script fits the same 259.
 #pragma once
 
 #include <string>
@@ -9,11 +10,13 @@
 
 #include "install/path_text.h"
 
-constexpr size_t kFolderPathCapacity = 260; // bytes, NUL included
+constexpr size_t kFolderPathCapacity = 260; // UTF-16 units, NUL included
 constexpr size_t kFolderPathMax = kFolderPathCapacity - 1;
 
-// 0 when the name holds one of the nine characters \ / : $ ? * % [ ], else 1.
-// Nothing else is checked: blanks, full stops and the like pass.
+// 0 when Windows would refuse the name, or keep it only altered: one of the
+// characters \ / : * ? " < > |, a control character, a name of nothing but
+// full stops and blanks, or a final full stop or blank (which Windows strips).
+// Letters of any script pass; the empty name (the parent itself) passes.
 int IsValidFolderName(const char* name);
 
 // Appends one tree item's text to a path built from the drive down, ending the
@@ -32,7 +35,7 @@ std::string WithoutFinalBackslash(std::string path);
 std::vector<std::string> PathComponents(const std::string& path);
 
 // Whether a tree item's text, with a backslash added when it has none, is the
-// component, letter case ignored (code page 1252 letters included).
+// component, letter case ignored as the file system ignores it.
 bool ItemMatchesComponent(const std::string& itemText, const std::string& component);
 
 enum class NewFolderNameCheck { kAccepted, kTooLong, kIllegalCharacter };

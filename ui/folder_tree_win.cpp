@@ -1,11 +1,13 @@
 // The chooser's tree: one root item per local drive, folder items below them
 // as they are listed, and the paths the items spell. Every item's path fits
-// the 259 characters of a path buffer: a folder whose path would not is never
-// inserted.
+// the 259 characters of a path: a folder whose path would not is never
+// inserted. Names come from the file system as UTF-16 and are shown as they
+// are, whatever their script.
 #include <cstdio>
-#include <cstring>
+#include <cwchar>
 #include <string>
 
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "ui/common_controls_win.h"
@@ -24,33 +26,33 @@ constexpr int kFolderImageHeight = 14;
 constexpr int kFolderImageCount = 2;
 
 bool ItemText(HWND tree, HTREEITEM item, std::string& text) {
-    char buffer[kFolderPathCapacity] = "";
-    TVITEMA read = {};
+    wchar_t buffer[kFolderPathCapacity] = L"";
+    TVITEMW read = {};
     read.mask = TVIF_HANDLE | TVIF_TEXT;
     read.hItem = item;
     read.pszText = buffer;
-    read.cchTextMax = sizeof buffer;
-    if (item == nullptr || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&read)))
+    read.cchTextMax = kFolderPathCapacity;
+    if (item == nullptr || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)))
         return false;
-    text = buffer;
+    text = Utf8(buffer);
     return true;
 }
 
 HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation) {
     return reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+        SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
 }
 
 void AttachImageList(HWND tree, HIMAGELIST list) {
     HIMAGELIST previous = reinterpret_cast<HIMAGELIST>(
-        SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list)));
+        SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(list)));
     const CommonControls* controls = LoadCommonControls();
     if (previous != nullptr && previous != list && controls != nullptr)
         controls->ImageListDestroy(previous);
 }
 
 bool AddBitmap(const CommonControls& controls, HIMAGELIST list, int resourceId, int& index) {
-    HBITMAP picture = LoadBitmapA(g_instance, MAKEINTRESOURCEA(resourceId));
+    HBITMAP picture = LoadBitmapW(g_instance, MAKEINTRESOURCEW(resourceId));
     if (picture == nullptr) return false;
     index = controls.ImageListAdd(list, picture, nullptr);
     DeleteObject(picture);
@@ -60,37 +62,38 @@ bool AddBitmap(const CommonControls& controls, HIMAGELIST list, int resourceId, 
 } // namespace
 
 std::string TreeItemPath(HWND tree, HTREEITEM item) {
-    char path[kFolderPathCapacity] = "";
+    std::string path;
     GetTreeItemPath(tree, path, item);
     return path;
 }
 
-void GetTreeItemPath(HWND tree, char* path, HTREEITEM item) {
+void GetTreeItemPath(HWND tree, std::string& path, HTREEITEM item) {
     std::string text;
     if (!ItemText(tree, item, text)) return;
     HTREEITEM parent = NextItem(tree, item, TVGN_PARENT);
     if (parent != nullptr) GetTreeItemPath(tree, path, parent);
-    std::string whole = path;
-    if (AppendItemText(whole, text)) std::strcpy(path, whole.c_str());
+    AppendItemText(path, text);
 }
 
 void CollectDriveLetters(HWND parent, char* letters) {
     letters[0] = '\0';
-    HWND list = CreateWindowExA(0, "listbox", "", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0,
+    HWND list = CreateWindowExW(0, L"listbox", L"", WS_CHILD | LBS_SORT | LBS_HASSTRINGS, 0, 0,
                                 kDriveListSize, kDriveListSize, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDriveListId)),
                                 g_instance, nullptr);
     if (list == nullptr) return;
     // Drives only: with files wanted too, an empty file pattern fails
     // the whole listing on some systems, and the tree would stay empty.
-    SendMessageA(list, LB_DIR, DDL_DRIVES | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>(""));
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    SendMessageW(list, LB_DIR, DDL_DRIVES | DDL_EXCLUSIVE, reinterpret_cast<LPARAM>(L""));
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     size_t taken = 0;
     for (LRESULT i = 0; i < count && taken < kMaxDriveLetters; ++i) {
-        char entry[kFolderPathCapacity] = "";
-        if (SendMessageA(list, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(sizeof entry)) continue;
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry));
-        if (std::strlen(entry) > kDriveEntryLetter) letters[taken++] = entry[kDriveEntryLetter];
+        wchar_t entry[kFolderPathCapacity] = L"";
+        if (SendMessageW(list, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(kFolderPathCapacity))
+            continue;
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry));
+        if (std::wcslen(entry) > kDriveEntryLetter)
+            letters[taken++] = static_cast<char>(entry[kDriveEntryLetter]);
     }
     letters[taken] = '\0';
     DestroyWindow(list);
@@ -115,27 +118,28 @@ int CreateFolderImageList(HWND tree, int images[2]) {
 void ReleaseFolderImageList(HWND tree) { AttachImageList(tree, nullptr); }
 
 HTREEITEM InsertFolderItem(HWND tree, const char* text, const int images[2], HTREEITEM parent) {
-    TVINSERTSTRUCTA insert = {};
+    std::wstring wide = Wide(text);
+    TVINSERTSTRUCTW insert = {};
     insert.hParent = parent != nullptr ? parent : TVI_ROOT;
     insert.hInsertAfter = TVI_SORT;
     insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    insert.item.pszText = const_cast<char*>(text);
+    insert.item.pszText = &wide[0];
     insert.item.iImage = images[0];
     insert.item.iSelectedImage = images[1];
     return reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+        SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
 void FillDriveTree(HWND tree) {
     char letters[kMaxDriveLetters + 1];
     CollectDriveLetters(tree, letters);
-    SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     int images[2] = {0, 1};
     CreateFolderImageList(tree, images);
     for (const char* letter = letters; *letter != '\0'; ++letter) {
         char root[8];
         std::snprintf(root, sizeof root, "%c:\\", *letter);
-        if (GetDriveTypeA(root) == DRIVE_REMOTE) continue;
+        if (GetDriveTypeW(Wide(root).c_str()) == DRIVE_REMOTE) continue;
         InsertFolderItem(tree, root, images, nullptr);
     }
 }
@@ -145,8 +149,8 @@ int IsDriveOffline(int driveIndex) {
     const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     char probe[16];
     std::snprintf(probe, sizeof probe, "%c:\\TEMP.DAT", 'A' + driveIndex);
-    HANDLE file = CreateFileA(probe, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Wide(probe).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     SetErrorMode(previousMode);
@@ -164,7 +168,7 @@ void SelectPathInTree(HWND tree, const char* path, HTREEITEM first) {
         }
         if (match == nullptr) return;
         // The selection change lists the item's subfolders before this returns.
-        SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(match));
+        SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(match));
         candidate = NextItem(tree, match, TVGN_CHILD);
     }
 }
@@ -172,18 +176,19 @@ void SelectPathInTree(HWND tree, const char* path, HTREEITEM first) {
 int ListFolderItems(HWND tree, HTREEITEM item, const int images[2]) {
     const std::string folder = TreeItemPath(tree, item);
     const std::string pattern = folder + "*.*";
-    if (folder.empty() || pattern.size() > kFolderPathMax) return 0;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (folder.empty() || Utf16Length(pattern) > kFolderPathMax) return 0;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &found);
     if (search == nullptr || search == INVALID_HANDLE_VALUE) return 0;
     int added = 0;
     do {
-        if (found.cFileName[0] == '.' || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        if (found.cFileName[0] == L'.' || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
+        const std::string name = Utf8(found.cFileName);
         std::string childPath = folder;
-        if (!AppendItemText(childPath, found.cFileName)) continue; // its path would not fit
-        added += InsertFolderItem(tree, found.cFileName, images, item) != nullptr;
-    } while (FindNextFileA(search, &found));
+        if (!AppendItemText(childPath, name)) continue; // its path would not fit
+        added += InsertFolderItem(tree, name.c_str(), images, item) != nullptr;
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return added;
 }

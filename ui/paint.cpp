@@ -11,11 +11,11 @@
 namespace {
 
 constexpr int kMaxGradientSteps = 256;
-constexpr int kButtonTextCapacity = 260; // characters, NUL included
+constexpr int kButtonTextCapacity = 260; // UTF-16 units, NUL included
 constexpr int kPressedShift = 2;         // pixels right and down while pressed
 constexpr int kPathBoxPaddingX = 4;
 constexpr int kPathBoxPaddingY = 2;
-constexpr int kPathBoxSlack = 16; // extra zeroed bytes after the copied text
+constexpr int kPathBoxSlack = 16; // extra zeroed characters after the copied text
 
 // A colour as three real components, stepped towards another colour.
 struct ColourRun {
@@ -169,13 +169,13 @@ int DrawOwnerButton(HWND, const DRAWITEMSTRUCT* item) {
         DrawShadedBand(dc, Shifted(bevel.rect, shift), bevel.from, bevel.to, bevel.direction);
     SetPixel(dc, r.right - 1, r.top + 2, face);
 
-    char text[kButtonTextCapacity] = "";
-    GetWindowTextA(item->hwndItem, text, kButtonTextCapacity);
+    wchar_t text[kButtonTextCapacity] = L"";
+    GetWindowTextW(item->hwndItem, text, kButtonTextCapacity);
     RECT textRect = Shifted({r.left, r.top, r.right, r.bottom - 1}, shift);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = SetTextColor(
         dc, GetSysColor((item->itemState & ODS_DISABLED) ? COLOR_BTNSHADOW : COLOR_BTNTEXT));
-    DrawTextA(dc, text, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, text, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SetTextColor(dc, previousColour);
     SetBkMode(dc, previousMode);
 
@@ -190,19 +190,20 @@ int DrawPathDisplay(HWND dialog, const DRAWITEMSTRUCT* item) {
     FillRect(dc, &r, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
     FrameRect(dc, &r, GetSysColorBrush(COLOR_BTNSHADOW));
 
-    const int length = GetWindowTextLengthA(item->hwndItem);
+    const int length = GetWindowTextLengthW(item->hwndItem);
     if (length <= 0) return 1;
-    char* text = static_cast<char*>(calloc(static_cast<size_t>(length) + kPathBoxSlack, 1));
+    auto* text =
+        static_cast<wchar_t*>(calloc(static_cast<size_t>(length) + kPathBoxSlack, sizeof(wchar_t)));
     if (text == nullptr) return 1;
-    GetWindowTextA(item->hwndItem, text, length + 1);
+    GetWindowTextW(item->hwndItem, text, length + 1);
 
     RECT textRect = {r.left + kPathBoxPaddingX, r.top + kPathBoxPaddingY,
                      r.right - kPathBoxPaddingX, r.bottom - kPathBoxPaddingY};
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
     HGDIOBJ previousFont = font != nullptr ? SelectObject(dc, font) : nullptr;
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawTextExA(dc, text, -1, &textRect,
+    DrawTextExW(dc, text, -1, &textRect,
                 DT_PATH_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER, nullptr);
     SetTextColor(dc, previousColour);
     SetBkMode(dc, previousMode);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/product_definition.h"
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "wizard/build_age.h"
@@ -16,11 +17,28 @@ namespace {
 
 constexpr DWORD kMinimumTextSize = 16; // anything shorter counts as missing
 constexpr size_t kTextSlack = 1024;    // room beyond the doubled size, zero-filled
+// The agreement's bytes are code page 1252 whatever the machine's own.
+constexpr UINT kAgreementCodePage = 1252;
+// RT_RCDATA, spelled out: the header's macro is the narrow form unless UNICODE is defined.
+const LPCWSTR kRawDataResource = MAKEINTRESOURCEW(10);
+
+std::wstring DecodeAgreement(const char* text) {
+    const int length = MultiByteToWideChar(kAgreementCodePage, 0, text, -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(kAgreementCodePage, 0, text, -1, &wide[0], length);
+    wide.resize(static_cast<size_t>(length) - 1); // the terminator
+    return wide;
+}
+
+void ShowMessage(HWND owner, const std::string& text) {
+    MessageBoxW(owner, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
+}
 
 } // namespace
 
 char* LoadResourceText(int resourceId) {
-    HRSRC found = FindResourceA(g_instance, MAKEINTRESOURCEA(resourceId), RT_RCDATA);
+    HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCEW(resourceId), kRawDataResource);
     if (found == nullptr) return nullptr;
     HGLOBAL loaded = LoadResource(g_instance, found);
     if (loaded == nullptr) return nullptr;
@@ -49,7 +67,7 @@ char* LoadResourceText(int resourceId) {
 void LoadAgreementText(HWND dialog) {
     char* text = LoadResourceText(kProduct.AgreementResource);
     if (text != nullptr) {
-        SetDlgItemTextA(dialog, IDC_AGREEMENT_TEXT, text);
+        SetDlgItemTextW(dialog, IDC_AGREEMENT_TEXT, DecodeAgreement(text).c_str());
         free(text);
         return;
     }
@@ -57,7 +75,7 @@ void LoadAgreementText(HWND dialog) {
         std::string("There has been an internal error: this installer has been damaged or "
                     "tampered with. Please download a new copy of the installer from ") +
         kProduct.HomePageAddress + " .";
-    MessageBoxA(dialog, message.c_str(), "Message", MB_ICONINFORMATION);
+    ShowMessage(dialog, message);
     EndWizardAfterFailure(dialog);
 }
 
@@ -67,7 +85,6 @@ int CheckBuildAge(HWND owner) {
     SYSTEMTIME today;
     GetLocalTime(&today);
     if (!IsBuildStale(kProduct.BuildDate, today.wYear, today.wMonth)) return 0;
-    MessageBoxA(owner, StalenessNoticeText(kProduct.HomePageAddress).c_str(), "Message",
-                MB_ICONINFORMATION);
+    ShowMessage(owner, StalenessNoticeText(kProduct.HomePageAddress));
     return 1;
 }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// RT_BITMAP, spelled out: the header's macro is the narrow form unless UNICODE is defined.
+const LPCWSTR kBitmapResource = MAKEINTRESOURCEW(2);
+
 // Offsets of the signed width and height in a bitmap information header.
 constexpr size_t kBitmapWidthOffset = 4;
 constexpr size_t kBitmapHeightOffset = 8;
@@ -25,12 +28,12 @@ int32_t ReadInt32(const unsigned char* bytes) {
 
 BOOL DrawSideBitmap(const DRAWITEMSTRUCT* item) {
     HBITMAP bitmap =
-        static_cast<HBITMAP>(LoadImageA(g_instance, MAKEINTRESOURCEA(kProduct.SideBitmapResource),
+        static_cast<HBITMAP>(LoadImageW(g_instance, MAKEINTRESOURCEW(kProduct.SideBitmapResource),
                                         IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
     if (bitmap == nullptr) return TRUE;
     BITMAP info;
     HDC memory = CreateCompatibleDC(item->hDC);
-    if (memory != nullptr && GetObjectA(bitmap, sizeof info, &info) != 0) {
+    if (memory != nullptr && GetObjectW(bitmap, sizeof info, &info) != 0) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
         if (previous != nullptr) {
             BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, info.bmWidth, info.bmHeight,
@@ -75,7 +78,7 @@ BOOL DrawButtonStrip(HWND dialog, const DRAWITEMSTRUCT* item) {
 
 void SizeSideBitmapControl(HWND dialog) {
     HRSRC found =
-        FindResourceA(g_instance, MAKEINTRESOURCEA(kProduct.SideBitmapResource), RT_BITMAP);
+        FindResourceW(g_instance, MAKEINTRESOURCEW(kProduct.SideBitmapResource), kBitmapResource);
     if (found == nullptr) return;
     HGLOBAL loaded = LoadResource(g_instance, found);
     if (loaded == nullptr) return;

@@ -3,13 +3,14 @@
 // font, so a copy keeps the pixel position its template gives it.
 #include "wizard/page_build.h"
 
-#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
 #include "finish/offers.h"
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "wizard/agreement.h"
@@ -19,8 +20,10 @@
 
 namespace {
 
-constexpr int kTextCapacity = 260; // control texts and class names, NUL included
+constexpr int kTextCapacity = 260; // control texts and class names in UTF-16 units, NUL included
 constexpr int kComboBoxDropHeight = 200;
+// RT_DIALOG, spelled out: the header's macro is the narrow form unless UNICODE is defined.
+const LPCWSTR kDialogResource = MAKEINTRESOURCEW(5);
 
 // What the template dialog's procedure needs: where the copies go, and the
 // controls as the template lays them out.
@@ -31,7 +34,7 @@ struct CloneContext {
 
 std::vector<DialogTemplateControl> TemplateLayout(int templateId) {
     std::vector<DialogTemplateControl> layout;
-    HRSRC found = FindResourceA(g_instance, MAKEINTRESOURCEA(templateId), RT_DIALOG);
+    HRSRC found = FindResourceW(g_instance, MAKEINTRESOURCEW(templateId), kDialogResource);
     HGLOBAL loaded = found ? LoadResource(g_instance, found) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
     if (bytes != nullptr)
@@ -50,29 +53,29 @@ DWORD TemplateScrollBars(const CloneContext& context, int id) {
 
 void CopyControl(HWND templateDialog, HWND control, const CloneContext& context) {
     HWND wizard = context.wizard;
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(wizard, WM_GETFONT, 0, 0));
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(control, GWL_EXSTYLE));
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(wizard, WM_GETFONT, 0, 0));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE));
     const int id = GetDlgCtrlID(control);
     const DWORD style =
-        static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE)) | TemplateScrollBars(context, id);
+        static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) | TemplateScrollBars(context, id);
     RECT rect;
     GetWindowRect(control, &rect);
-    char text[kTextCapacity] = "";
-    GetWindowTextA(control, text, kTextCapacity);
-    char className[kTextCapacity] = "";
-    GetClassNameA(control, className, kTextCapacity);
+    wchar_t text[kTextCapacity] = L"";
+    GetWindowTextW(control, text, kTextCapacity);
+    wchar_t className[kTextCapacity] = L"";
+    GetClassNameW(control, className, kTextCapacity);
     // A combo box's window rectangle covers only its closed height.
-    if (lstrcmpiA(className, "combobox") == 0) rect.bottom += kComboBoxDropHeight;
+    if (lstrcmpiW(className, L"combobox") == 0) rect.bottom += kComboBoxDropHeight;
 
     POINT topLeft = {rect.left, rect.top};
     POINT bottomRight = {rect.right, rect.bottom};
     ScreenToClient(templateDialog, &topLeft);
     ScreenToClient(templateDialog, &bottomRight);
     HWND copy =
-        CreateWindowExA(exStyle, className, text, style, topLeft.x, topLeft.y,
+        CreateWindowExW(exStyle, className, text, style, topLeft.x, topLeft.y,
                         bottomRight.x - topLeft.x, bottomRight.y - topLeft.y, wizard,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), g_instance, nullptr);
-    if (copy != nullptr) SendMessageA(copy, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (copy != nullptr) SendMessageW(copy, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
 INT_PTR CALLBACK PageTemplateProc(HWND templateDialog, UINT message, WPARAM, LPARAM lParam) {
@@ -88,12 +91,12 @@ INT_PTR CALLBACK PageTemplateProc(HWND templateDialog, UINT message, WPARAM, LPA
 void SetPageTexts(HWND wizard, int templateId) {
     for (int i = 0; i < kPageTextCount; ++i)
         if (kPageTexts[i].templateId == templateId)
-            SetDlgItemTextA(wizard, kPageTexts[i].controlId, kPageTexts[i].text);
+            SetDlgItemTextW(wizard, kPageTexts[i].controlId, Wide(kPageTexts[i].text).c_str());
 }
 
 void SetDefaultInstallPath(HWND wizard) {
     const std::string path = ExpandPathMacros(wizard, kProduct.DefaultInstallPath);
-    SetDlgItemTextA(wizard, IDC_INSTALL_PATH, path.c_str());
+    SetDlgItemTextW(wizard, IDC_INSTALL_PATH, Wide(path).c_str());
     const std::string profile = ExpandPathMacros(wizard, kProduct.ProfileFile);
     ReadProfileToControl(wizard, IDC_INSTALL_PATH, profile.c_str(), kProduct.ProfileSection,
                          kProduct.InstallPathKey);
@@ -127,7 +130,7 @@ void ApplyPageDefaults(HWND wizard, WizardState& state, int templateId) {
 
 int ClonePageTemplate(HWND wizard, int templateId) {
     const CloneContext context = {wizard, TemplateLayout(templateId)};
-    HWND templateDialog = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(templateId), nullptr,
+    HWND templateDialog = CreateDialogParamW(g_instance, MAKEINTRESOURCEW(templateId), nullptr,
                                              PageTemplateProc, reinterpret_cast<LPARAM>(&context));
     if (templateDialog != nullptr) {
         ShowWindow(templateDialog, SW_HIDE);
@@ -138,14 +141,15 @@ int ClonePageTemplate(HWND wizard, int templateId) {
 
 int ReadProfileToControl(HWND dialog, int controlId, const char* profileFile, const char* section,
                          const char* key) {
-    char value[kTextCapacity] = "";
-    GetPrivateProfileStringA(section, key, "", value, kTextCapacity, profileFile);
-    size_t length = std::strlen(value);
+    wchar_t value[kTextCapacity] = L"";
+    GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), L"", value, kTextCapacity,
+                             Wide(profileFile).c_str());
+    size_t length = std::wcslen(value);
     if (length == 0) return 0;
-    if (value[length - 1] == '\\') value[--length] = '\0';
+    if (value[length - 1] == L'\\') value[--length] = L'\0';
     // A value of a lone backslash names no folder; the control keeps its path.
     if (length == 0) return 0;
-    SetDlgItemTextA(dialog, controlId, value);
+    SetDlgItemTextW(dialog, controlId, value);
     return 1;
 }
 

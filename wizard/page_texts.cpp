@@ -1,5 +1,6 @@
-// The pages' texts. Non-ASCII characters are written as code page 1252 bytes:
-// 0x97 is the em dash, 0xBB the right-pointing double angle quotation mark.
+// The pages' texts. Non-ASCII characters are written as their UTF-8 bytes:
+// E2 80 94 is the em dash, C2 BB the right-pointing double angle quotation
+// mark.
 #include "wizard/page_texts.h"
 
 #include "resources/resource_ids.h"
@@ -16,7 +17,7 @@ const char kInformationText[] =
     "This is a self-extracting Windows archive. It will install your software and create "
     "shortcuts for it. You must have at least 12 megabytes of temporary free hard drive space. "
     "Do not install this software through Add/Remove Programs.\n\n"
-    "Make sure you have no other software running during this installation \x97"
+    "Make sure you have no other software running during this installation \xE2\x80\x94"
     " spyware blockers, virus scanners, security programs and firewalls may prevent this "
     "installer from functioning correctly.\n\n"
     "(If you encounter a problem with this installer, you probably have security software "
@@ -54,7 +55,7 @@ const char kUpdaterOfferText[] =
     "You must be connected to the Internet to install and use Brightmoss Freshline.\n\n"
     "Freshline will not affect your use of this application, and it can be uninstalled at any "
     "time.\n\n"
-    "Click on Install Freshline to install Freshline \x97"
+    "Click on Install Freshline to install Freshline \xE2\x80\x94"
     " a new installer window will open when this installation is complete. Click on Go in the "
     "Freshline installer.";
 
@@ -71,8 +72,8 @@ const char kSubscriptionText[] =
 
 const char kFinishText[] =
     "Tessarine has been installed.\n\n"
-    "You can run the Tessarine software through the Start \xBB"
-    " Programs \xBB"
+    "You can run the Tessarine software through the Start \xC2\xBB"
+    " Programs \xC2\xBB"
     " Tessarine item, or by double-clicking on the Tessarine desktop shortcut if you installed "
     "one.\n\n"
     "Please click on Close to close this installer.";

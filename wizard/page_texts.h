@@ -1,5 +1,5 @@
-// Every text the wizard's pages show, as the single-byte code page 1252
-// strings the controls receive. Paragraphs are joined by two line feeds.
+// Every text the wizard's pages show, in UTF-8. Paragraphs are joined by two
+// line feeds.
 #pragma once
 
 struct PageText {

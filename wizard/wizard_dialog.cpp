@@ -3,8 +3,6 @@
 // asks of the dialog and forwards its calls into the other subsystems.
 #include "wizard/wizard_dialog.h"
 
-#include <cstring>
-
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
 #include "finish/launch.h"
@@ -12,6 +10,7 @@
 #include "install/folders.h"
 #include "install/install_record.h"
 #include "install/install_sequence.h"
+#include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "ui/folder_chooser.h"
@@ -23,7 +22,7 @@ WizardState g_wizardState;
 
 namespace {
 
-constexpr int kTextCapacity = 260; // control texts, NUL included
+constexpr int kTextCapacity = 260; // control texts in UTF-16 units, NUL included
 
 // The window that closes the application: the wizard's owner, the shell window.
 HWND ShellWindowOf(HWND dialog) {
@@ -32,7 +31,7 @@ HWND ShellWindowOf(HWND dialog) {
 }
 
 void PostShellCloseCommand(HWND dialog) {
-    PostMessageA(ShellWindowOf(dialog), WM_COMMAND, IDC_SHELL_CLOSE, 0);
+    PostMessageW(ShellWindowOf(dialog), WM_COMMAND, IDC_SHELL_CLOSE, 0);
 }
 
 // A wizard that ends while it initialises (the agreement is missing) still
@@ -62,17 +61,17 @@ struct DialogHost : WizardHost {
         EnableWindow(GetDlgItem(dialog, id), enabled ? TRUE : FALSE);
     }
     void SetControlText(int id, const std::string& text) override {
-        SetDlgItemTextA(dialog, id, text.c_str());
+        SetDlgItemTextW(dialog, id, Wide(text).c_str());
     }
     std::string GetControlText(int id) override {
-        char text[kTextCapacity] = "";
-        GetDlgItemTextA(dialog, id, text, kTextCapacity);
-        return text;
+        wchar_t text[kTextCapacity] = L"";
+        GetDlgItemTextW(dialog, id, text, kTextCapacity);
+        return Utf8(text);
     }
     bool IsChecked(int id) override { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-    void PostRunInstall() override { PostMessageA(dialog, WM_RUN_INSTALL, 0, 0); }
-    void SendFinalOptions() override { SendMessageA(dialog, WM_FINAL_OPTIONS, 0, 0); }
+    void PostRunInstall() override { PostMessageW(dialog, WM_RUN_INSTALL, 0, 0); }
+    void SendFinalOptions() override { SendMessageW(dialog, WM_FINAL_OPTIONS, 0, 0); }
     void EndWizardDialog() override { EndDialog(dialog, 1); }
     void PostShellClose() override {
         if (g_initialising)
@@ -87,12 +86,7 @@ struct DialogHost : WizardHost {
     }
     void WriteInstallLog() override { ::WriteInstallLog(dialog); }
     bool BrowseForInstallFolder(std::string& path) override {
-        char buffer[kTextCapacity] = "";
-        std::strncpy(buffer, path.c_str(), kTextCapacity - 1);
-        if (!::BrowseForInstallFolder(dialog, buffer)) return false;
-        buffer[kTextCapacity - 1] = '\0';
-        path = buffer;
-        return true;
+        return ::BrowseForInstallFolder(dialog, path) != 0;
     }
     bool RunInstallerProgram(const std::string& path) override {
         return ::RunInstallerProgram(dialog, path.c_str()) != 0;
@@ -147,16 +141,16 @@ INT_PTR CALLBACK WizardDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 }
 
 void RunWizard(HWND owner) {
-    DialogBoxParamA(g_instance, MAKEINTRESOURCEA(IDD_WIZARD), owner, WizardDialogProc, 0);
+    DialogBoxParamW(g_instance, MAKEINTRESOURCEW(IDD_WIZARD), owner, WizardDialogProc, 0);
     // The dialog has ended, so the application must end too. Should the close
     // command be missing (the dialog could not be opened, or a dialog loop took
     // the command and dropped it), the shell window would wait for ever.
     if (owner == nullptr || !IsWindow(owner)) return;
     MSG pending;
-    if (PeekMessageA(&pending, owner, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) &&
+    if (PeekMessageW(&pending, owner, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) &&
         LOWORD(pending.wParam) == IDC_SHELL_CLOSE)
         return;
-    PostMessageA(owner, WM_COMMAND, IDC_SHELL_CLOSE, 0);
+    PostMessageW(owner, WM_COMMAND, IDC_SHELL_CLOSE, 0);
 }
 
 void EndWizardAfterFailure(HWND dialog) {

@@ -1,8 +1,8 @@
 // The install-folder chooser, opened with Browse and driven as a person would:
 // the tree it shows against what is on disk, OK, Cancel, double-click, a
-// drive's root, the new-folder-name dialog with its checks, and an
-// installation into a folder named there. Nothing the chooser does may make a
-// folder on disk.
+// drive's root, the new-folder-name dialog with its checks, folders whose
+// names no ANSI code page holds, and an installation into a folder named
+// there. Nothing the chooser does may make a folder on disk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +20,47 @@ const char kDriveOfflineText[] = "You have attempted to access a drive which is 
 const char kNameTooLongText[] = "The new folder name you have entered is too long.";
 const char kNameIllegalText[] =
     "The new folder name you have entered includes one or more illegal characters.";
+
+// The robot reads and writes texts in code page 1252. Names beyond it go
+// through these, as UTF-8, straight to the system and to the installer's
+// windows (text messages carry UTF-16 between processes).
+std::wstring WideOf(const std::string& utf8) {
+    std::wstring wide(utf8.size(), L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                           &wide[0], static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return wide;
+}
+
+std::string Utf8Of(const std::wstring& wide) {
+    std::string utf8(wide.size() * 3, '\0');
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0],
+                            static_cast<int>(utf8.size()), nullptr, nullptr);
+    utf8.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return utf8;
+}
+
+std::string WideTextOf(HWND control) {
+    wchar_t text[1024] = L"";
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
+                             SMTO_ABORTIFHUNG, kDefaultWaitMs, &copied))
+        return "(no answer)";
+    return Utf8Of(std::wstring(text, copied));
+}
+
+bool SetWideText(HWND control, const std::string& utf8) {
+    DWORD_PTR done = 0;
+    return SendMessageTimeoutW(control, WM_SETTEXT, 0,
+                               reinterpret_cast<LPARAM>(WideOf(utf8).c_str()), SMTO_ABORTIFHUNG,
+                               kDefaultWaitMs, &done) != 0;
+}
+
+bool WideFolderExists(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(WideOf(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
     return _stricmp(a.c_str(), b.c_str()) < 0;
@@ -122,10 +163,10 @@ class FolderChooser : public InstallerScenario {
         EXPECT_TRUE(WaitForInstallerDialog(run_, kNewFolderNameCaption, dialog)) << run_.error;
         return dialog;
     }
-    // Types a name and clicks OK; returns the message boxes that came.
+    // Types a name (UTF-8) and clicks OK; returns the message boxes that came.
     std::vector<std::string> EnterName(HWND dialog, const std::string& name) {
         const size_t before = run_.messages.size();
-        EXPECT_TRUE(SetDialogItemText(run_, dialog, IDC_NEW_FOLDER_EDIT, name)) << run_.error;
+        EXPECT_TRUE(SetWideText(GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT), name));
         EXPECT_TRUE(ClickDialogButton(run_, dialog, IDOK)) << run_.error;
         // A refused name brings a message, which a loaded machine shows only
         // after the robot's sync; an accepted one closes the dialog.
@@ -139,7 +180,7 @@ class FolderChooser : public InstallerScenario {
             << run_.error;
         return std::vector<std::string>(run_.messages.begin() + before, run_.messages.end());
     }
-    std::string InstallPath() { return GetControlText(run_, IDC_INSTALL_PATH); }
+    std::string InstallPath() { return WideTextOf(GetDlgItem(run_.wizard, IDC_INSTALL_PATH)); }
 
     HWND chooser_ = nullptr;
     std::vector<FolderTreeItem> items_;
@@ -217,7 +258,7 @@ TEST_F(FolderChooser, OpensOnTheDeepestExistingFolderAndListsWhatIsOnDisk) {
     ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kOptionsPage]));
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kReadyPage]));
-    EXPECT_EQ(GetControlText(run_, IDC_READY_PATH), InstallPath());
+    EXPECT_EQ(WideTextOf(GetDlgItem(run_.wizard, IDC_READY_PATH)), InstallPath());
 
     EXPECT_EQ(run_.messages, ExpectedStartupMessages());
     EXPECT_FALSE(FolderExists(programFiles + "Brightmoss"));
@@ -252,11 +293,11 @@ TEST_F(FolderChooser, NewFolderNamesAFolderBelowTheSelectedOne) {
     EXPECT_EQ(SelectedPath(), parent);
     EXPECT_EQ(InstallPath(), proposed);
 
-    // A forbidden character is refused and the dialog stays; a good name
-    // closes both dialogs with parent and name in the path box.
+    // A name Windows would refuse or alter is refused and the dialog stays;
+    // a good name closes both dialogs with parent and name in the path box.
     name = OpenNameDialog();
     ASSERT_NE(name, nullptr);
-    for (const char* bad : {"Tess:arine", "50%", "[x]", "a/b", "a\\b"}) {
+    for (const char* bad : {"Tess:arine", "50%", "[x]", "a<b>", "Tessarine.", "a/b", "a\\b"}) {
         EXPECT_EQ(EnterName(name, bad), std::vector<std::string>{kNameIllegalText}) << bad;
         EXPECT_TRUE(IsWindowVisible(name)) << bad;
     }
@@ -329,6 +370,71 @@ TEST_F(FolderChooser, LongParentPathsRootsAndDoubleClicks) {
     for (const std::string& m : run_.messages)
         EXPECT_NE(m, kDriveOfflineText);
     EXPECT_FALSE(FolderExists(deep + "123456789"));
+    ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
+    ExpectEnded();
+}
+
+// A folder whose name no ANSI code page holds is listed, chosen and named
+// below as it is: the path box gets its UTF-8 path, and the wizard goes on.
+TEST_F(FolderChooser, FoldersOfAnyScriptAreChosenAndNamedAsTheyAre) {
+    const std::string cyrillic =
+        "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";
+    const std::string greek = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC";
+    ASSERT_TRUE(CreateDirectoryW(WideOf("C:\\" + cyrillic).c_str(), nullptr));
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(ToInstallFolderPage());
+    ASSERT_NO_FATAL_FAILURE(OpenChooser());
+
+    // The robot reads the tree in code page 1252, where the name is question
+    // marks; the only such item below c:\ is the folder made above.
+    const FolderTreeItem* drive = FindTreeItem(items_, "c:\\");
+    ASSERT_NE(drive, nullptr);
+    HTREEITEM folder = nullptr;
+    for (const FolderTreeItem& item : TreeChildren(items_, drive->handle))
+        if (item.text.find('?') != std::string::npos) {
+            EXPECT_EQ(folder, nullptr) << "two folders with such names";
+            folder = item.handle;
+        }
+    ASSERT_NE(folder, nullptr) << "the folder is not in the tree";
+    ASSERT_TRUE(SelectTreeItem(run_, chooser_, folder)) << run_.error;
+
+    // OK gives its path as it is.
+    ASSERT_NO_FATAL_FAILURE(ClickIn(chooser_, IDOK));
+    ASSERT_NO_FATAL_FAILURE(ExpectChooserClosed());
+    EXPECT_EQ(InstallPath(), "c:\\" + cyrillic);
+
+    // That path opens the chooser on the folder, and a name below it goes
+    // through the same checks as any other.
+    ASSERT_NO_FATAL_FAILURE(OpenChooser());
+    ASSERT_NE(Selected(), nullptr);
+    EXPECT_EQ(Selected()->handle, folder);
+    HWND name = OpenNameDialog();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(WideTextOf(GetDlgItem(name, IDC_NEW_FOLDER_PROMPT)), "c:\\" + cyrillic + "\\");
+    std::string tooLong;
+    for (int i = 0; i < 247; ++i) // 13 + 247: 260 characters
+        tooLong += "\xD0\xB6";
+    EXPECT_EQ(EnterName(name, tooLong), std::vector<std::string>{kNameTooLongText});
+    EXPECT_TRUE(IsWindowVisible(name));
+    EXPECT_EQ(EnterName(name, greek + "?"), std::vector<std::string>{kNameIllegalText});
+    EXPECT_TRUE(IsWindowVisible(name));
+    EXPECT_TRUE(EnterName(name, greek).empty());
+    ASSERT_TRUE(WaitForDialogClosed(run_, name)) << run_.error;
+    ASSERT_NO_FATAL_FAILURE(ExpectChooserClosed());
+    const std::string chosen = "c:\\" + cyrillic + "\\" + greek;
+    EXPECT_EQ(InstallPath(), chosen);
+
+    ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kAgreementPage]));
+    ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
+    ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kOptionsPage]));
+    ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kReadyPage]));
+    EXPECT_EQ(WideTextOf(GetDlgItem(run_.wizard, IDC_READY_PATH)), chosen);
+
+    std::vector<std::string> expected = ExpectedStartupMessages();
+    expected.push_back(kNameTooLongText);
+    expected.push_back(kNameIllegalText);
+    EXPECT_EQ(run_.messages, expected);
+    EXPECT_FALSE(WideFolderExists(chosen)) << "the chooser made a folder";
     ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
     ExpectEnded();
 }

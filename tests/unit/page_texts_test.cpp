@@ -1,5 +1,5 @@
-// The pages' texts as bytes: code page 1252, paragraphs joined by an empty
-// line, each text on the page that shows its control.
+// The pages' texts as bytes: UTF-8, paragraphs joined by an empty line, each
+// text on the page that shows its control.
 #include "wizard/page_texts.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "install/text_encoding.h"
 #include "resources/resource_ids.h"
 #include "wizard/page_machine.h"
 
@@ -42,16 +43,21 @@ TEST(PageTexts, EachTextBelongsToAControlOfItsPage) {
     }
 }
 
-// Only the two single-byte marks of code page 1252 may appear: a UTF-8 dash
-// (E2 80 94) or guillemet (C2 BB) would show as three or two odd characters.
-TEST(PageTexts, NonAsciiBytesAreOnlyTheEmDashAndTheGuillemet) {
-    for (int i = 0; i < kPageTextCount; ++i)
-        for (const char* p = kPageTexts[i].text; *p; ++p) {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            EXPECT_TRUE(c < 0x80 || c == 0x97 || c == 0xBB)
-                << "control " << kPageTexts[i].controlId;
+// Well-formed UTF-8 whose only characters beyond ASCII are the em dash and
+// the guillemet: a code page 1252 byte left over (0x97, 0xBB) would show as
+// a stand-in character.
+TEST(PageTexts, NonAsciiCharactersAreOnlyTheEmDashAndTheGuillemet) {
+    for (int i = 0; i < kPageTextCount; ++i) {
+        std::string rest = kPageTexts[i].text;
+        EXPECT_TRUE(IsUtf8Text(rest)) << "control " << kPageTexts[i].controlId;
+        for (const std::string mark : {"\xE2\x80\x94", "\xC2\xBB"})
+            for (size_t at; (at = rest.find(mark)) != std::string::npos;)
+                rest.erase(at, mark.size());
+        for (const char c : rest) {
+            EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "control " << kPageTexts[i].controlId;
             EXPECT_NE(c, '\r') << "control " << kPageTexts[i].controlId;
         }
+    }
 }
 
 TEST(PageTexts, ParagraphsJoinedByOneEmptyLine) {
@@ -94,17 +100,19 @@ TEST(PageTexts, ParagraphsJoinedByOneEmptyLine) {
 TEST(PageTexts, SpecialCharactersSitWhereTheyBelong) {
     const std::vector<std::string> information = Paragraphs(TextOf(IDC_INFORMATION_TEXT));
     EXPECT_EQ(information[1],
-              "Make sure you have no other software running during this installation \x97 spyware "
-              "blockers, virus scanners, security programs and firewalls may prevent this "
-              "installer from functioning correctly.");
+              "Make sure you have no other software running during this installation \xE2\x80\x94 "
+              "spyware blockers, virus scanners, security programs and firewalls may prevent "
+              "this installer from functioning correctly.");
     const std::vector<std::string> finish = Paragraphs(TextOf(IDC_FINISH_TEXT));
-    EXPECT_EQ(finish[1], "You can run the Tessarine software through the Start \xBB Programs \xBB "
-                         "Tessarine item, or by double-clicking on the Tessarine desktop shortcut "
-                         "if you installed one.");
+    EXPECT_EQ(finish[1],
+              "You can run the Tessarine software through the Start \xC2\xBB Programs \xC2\xBB "
+              "Tessarine item, or by double-clicking on the Tessarine desktop shortcut "
+              "if you installed one.");
     const std::vector<std::string> offer = Paragraphs(TextOf(IDC_UPDATER_TEXT));
-    EXPECT_EQ(offer[4], "Click on Install Freshline to install Freshline \x97 a new installer "
-                        "window will open when this installation is complete. Click on Go in the "
-                        "Freshline installer.");
+    EXPECT_EQ(offer[4],
+              "Click on Install Freshline to install Freshline \xE2\x80\x94 a new installer "
+              "window will open when this installation is complete. Click on Go in the "
+              "Freshline installer.");
 }
 
 // Captions the robot and the install sequence find the controls by.

@@ -1,11 +1,13 @@
 // The chooser's tree primitives on a real tree control in this process: the
 // drives at the root, the paths that items spell, matching an initial path,
-// the folder listing and the drive probe.
+// the folder listing (names of any script as they are) and the drive probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "install/wide_text_win.h"
 #include "install_test_support.h"
 #include "shell/app_state.h"
 #include "ui/common_controls_win.h"
@@ -22,11 +24,11 @@ struct Tree {
     const int images[2] = {0, 1};
 
     Tree() {
-        g_instance = GetModuleHandleA(nullptr);
+        g_instance = GetModuleHandleW(nullptr);
         if (LoadCommonControls() == nullptr) return;
-        parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,
+        parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,
                                  g_instance, nullptr);
-        tree = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | TVS_HASBUTTONS, 0, 0, 300, 300,
+        tree = CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | TVS_HASBUTTONS, 0, 0, 300, 300,
                                parent, nullptr, g_instance, nullptr);
     }
     ~Tree() {
@@ -37,15 +39,47 @@ struct Tree {
         return InsertFolderItem(tree, text, images, under);
     }
     std::string SelectedPath() { return TreeItemPath(tree, SelectedTreeItem(tree)); }
+    HTREEITEM Next(HTREEITEM item) {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    }
     std::vector<std::string> RootTexts() {
         std::vector<std::string> texts;
-        for (HTREEITEM item = FirstRootItem(tree); item != nullptr;
-             item = reinterpret_cast<HTREEITEM>(
-                 SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item))))
+        for (HTREEITEM item = FirstRootItem(tree); item != nullptr; item = Next(item))
             texts.push_back(TreeItemPath(tree, item));
         return texts;
     }
+    // The texts of an item's children as the control shows them.
+    std::vector<std::wstring> ShownChildren(HTREEITEM item) {
+        std::vector<std::wstring> texts;
+        for (HTREEITEM child = FirstChildItem(tree, item); child != nullptr; child = Next(child)) {
+            wchar_t text[300] = L"";
+            TVITEMW read = {};
+            read.mask = TVIF_HANDLE | TVIF_TEXT;
+            read.hItem = child;
+            read.pszText = text;
+            read.cchTextMax = 300;
+            SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    // The folder's path as items from the drive down; the deepest one.
+    HTREEITEM AddPath(const std::string& folder) {
+        HTREEITEM item = nullptr;
+        std::string rest = folder;
+        for (size_t at; (at = rest.find('\\')) != std::string::npos; rest = rest.substr(at + 1))
+            item = Add(rest.substr(0, at + (item == nullptr ? 1 : 0)).c_str(), item);
+        return item;
+    }
 };
+
+// Folder names beyond any ANSI code page: Cyrillic, Greek, Chinese, and a
+// letter beyond the Basic Multilingual Plane (a surrogate pair).
+const wchar_t kCyrillicName[] = L"\x041F\x0440\x043E\x0433\x0440\x0430\x043C\x043C\x044B";
+const wchar_t kGreekName[] = L"\x0395\x03BB\x03BB\x03B7\x03BD\x03B9\x03BA\x03AC";
+const wchar_t kChineseName[] = L"\x7A0B\x5E8F";
+const wchar_t kBeyondBmpName[] = L"\xD840\xDC00x";
 
 } // namespace
 
@@ -91,7 +125,7 @@ TEST(FolderTree, InitialPathSelectsItsDeepestListedFolder) {
         {"Games", ""},
     };
     for (const auto& row : rows) {
-        SendMessageA(t.tree, TVM_SELECTITEM, TVGN_CARET, 0);
+        SendMessageW(t.tree, TVM_SELECTITEM, TVGN_CARET, 0);
         SelectPathInTree(t.tree, row.path, FirstRootItem(t.tree));
         EXPECT_EQ(t.SelectedPath(), row.selected) << row.path;
     }
@@ -107,19 +141,77 @@ TEST(FolderTree, ListingShowsSubfoldersButNoneBeginningWithAFullStop) {
     SetFileAttributesA((scratch + "Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
     CloseHandle(CreateFileA((scratch + "file.txt").c_str(), GENERIC_WRITE, 0, nullptr,
                             CREATE_ALWAYS, 0, nullptr));
-    // The scratch folder's path as items from the drive down.
-    HTREEITEM item = nullptr;
-    std::string rest = scratch;
-    for (size_t at; (at = rest.find('\\')) != std::string::npos; rest = rest.substr(at + 1))
-        item = t.Add(rest.substr(0, at + (item == nullptr ? 1 : 0)).c_str(), item);
+    HTREEITEM item = t.AddPath(scratch);
     ASSERT_EQ(_stricmp(TreeItemPath(t.tree, item).c_str(), scratch.c_str()), 0);
     EXPECT_EQ(ListFolderItems(t.tree, item, t.images), 3);
     std::vector<std::string> listed;
-    for (HTREEITEM child = FirstChildItem(t.tree, item); child != nullptr;
-         child = reinterpret_cast<HTREEITEM>(
-             SendMessageA(t.tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(child))))
+    for (HTREEITEM child = FirstChildItem(t.tree, item); child != nullptr; child = t.Next(child))
         listed.push_back(TreeItemPath(t.tree, child).substr(scratch.size()));
     EXPECT_EQ(listed, (std::vector<std::string>{"Alpha\\", "beta\\", "Hidden\\"}));
+}
+
+// The tree shows a folder's name as the file system gives it, whatever its
+// script; its path is that name in UTF-8, and an initial path in other
+// letter case finds it.
+TEST(FolderTree, NamesOfAnyScriptAreShownAsTheyAre) {
+    Tree t;
+    ASSERT_NE(t.tree, nullptr);
+    const install_test::ScratchFolder folder("folder-scripts");
+    const std::wstring scratch = Wide(folder.path);
+    for (const wchar_t* name : {kCyrillicName, kGreekName, kChineseName, kBeyondBmpName})
+        ASSERT_TRUE(CreateDirectoryW((scratch + name).c_str(), nullptr)) << Utf8(name);
+    HTREEITEM item = t.AddPath(folder.path);
+    EXPECT_EQ(ListFolderItems(t.tree, item, t.images), 4);
+    // The tree sorts as it will; the names are what counts.
+    std::vector<std::wstring> shown = t.ShownChildren(item);
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::wstring> expected = {kCyrillicName, kGreekName, kChineseName, kBeyondBmpName};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(shown, expected);
+
+    const std::string cyrillic = Utf8(kCyrillicName);
+    ASSERT_EQ(cyrillic, "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B");
+    // The same folder in capitals, with a Greek folder below it that is not listed yet.
+    const std::string upper =
+        "\xD0\x9F\xD0\xA0\xD0\x9E\xD0\x93\xD0\xA0\xD0\x90\xD0\x9C\xD0\x9C\xD0\xAB";
+    SelectPathInTree(t.tree, (folder.path + upper + "\\" + Utf8(kGreekName)).c_str(),
+                     FirstRootItem(t.tree));
+    EXPECT_EQ(t.SelectedPath(), folder.path + cyrillic + "\\");
+}
+
+// A folder is listed only while its path fits 259 characters as Windows
+// counts them: Cyrillic letters count one each, a surrogate pair two.
+TEST(FolderTree, ListingCountsPathsInUtf16Units) {
+    Tree t;
+    ASSERT_NE(t.tree, nullptr);
+    const install_test::ScratchFolder folder("folder-limit");
+    // Levels of Cyrillic letters up to 252 units, final backslash included.
+    std::wstring deep = Wide(folder.path);
+    while (deep.size() < 252) {
+        const size_t letters = std::min<size_t>(252 - deep.size() - 1, 100);
+        deep += std::wstring(letters, L'\x0436') + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr)) << deep.size();
+    }
+    ASSERT_EQ(deep.size(), 252u);
+    const struct {
+        std::wstring name;
+        bool listed;
+    } rows[] = {
+        {std::wstring(6, L'\x03BB'), true},  // 258 units and the backslash: 259
+        {std::wstring(7, L'\x03BB'), false}, // 260
+        {std::wstring(L"\xD840\xDC00\xD840\xDC01\xD840\xDC02"), true},
+        {std::wstring(L"\xD840\xDC00\xD840\xDC01\xD840\xDC02x"), false},
+    };
+    for (const auto& row : rows)
+        ASSERT_TRUE(CreateDirectoryW((deep + row.name).c_str(), nullptr)) << Utf8(row.name);
+    HTREEITEM item = t.AddPath(Utf8(deep));
+    ASSERT_EQ(Utf8(deep), TreeItemPath(t.tree, item));
+    ListFolderItems(t.tree, item, t.images);
+    const std::vector<std::wstring> shown = t.ShownChildren(item);
+    for (const auto& row : rows) {
+        const bool listed = std::find(shown.begin(), shown.end(), row.name) != shown.end();
+        EXPECT_EQ(listed, row.listed) << Utf8(row.name);
+    }
 }
 
 // A drive without a medium cannot be made here; what can be checked: a drive

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "install/wide_text_win.h"
+
 namespace {
 
 constexpr COLORREF kUntouched = RGB(1, 2, 3); // never produced by the primitives
@@ -74,11 +76,29 @@ COLORREF StepColour(COLORREF from, COLORREF to, int steps, int count) {
                component(GetBValue(from), GetBValue(to)));
 }
 
+// A window whose text is the UTF-8 text.
 HWND MakeWindow(const char* className, const char* text, int width, int height,
                 DWORD style = WS_POPUP) {
-    return CreateWindowExA(0, className, text, style, 0, 0, width, height, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+    return CreateWindowExW(0, Wide(className).c_str(), Wide(text).c_str(), style, 0, 0, width,
+                           height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
+
+HFONT MakeArial() {
+    return CreateFontW(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                       NONANTIALIASED_QUALITY, 0, L"Arial");
+}
+
+bool SamePixels(const Canvas& a, const Canvas& b) {
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+}
+
+// Captions and paths with letters of several scripts, none of which the
+// ANSI code page could carry.
+const char kCyrillicGreek[] = "\xD0\x94\xD0\xB0\xD0\xBB\xD0\xB5\xD0\xB5 \xCE\xA3\xCF\x85\xCE\xBD";
+const char kChinese[] = "\xE4\xB8\x8B\xE4\xB8\x80\xE6\xAD\xA5";
 
 DRAWITEMSTRUCT DrawItem(HWND control, HDC dc, RECT rect, UINT state) {
     DRAWITEMSTRUCT item = {};
@@ -220,7 +240,9 @@ struct ButtonShot {
     COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
     COLORREF text = GetSysColor(COLOR_BTNTEXT);
 
-    explicit ButtonShot(UINT state, const char* caption = "Next") {
+    // The caption is drawn in the font the device context has, Arial when given.
+    explicit ButtonShot(UINT state, const char* caption = "Next", HFONT font = nullptr) {
+        if (font != nullptr) SelectObject(canvas.dc, font);
         HWND button = MakeWindow("BUTTON", caption, kWidth, kHeight);
         const DRAWITEMSTRUCT item = DrawItem(button, canvas.dc, rect, state);
         result = DrawOwnerButton(nullptr, &item);
@@ -307,6 +329,26 @@ TEST(DrawOwnerButton, DisabledTextInShadowColour) {
     EXPECT_COLOUR(disabled.At(20, 0), disabled.highlight); // the bevel stays as it is
 }
 
+// The caption as the control holds it, in UTF-16: what the bevel alone and
+// the wide text drawn over it give, pixel for pixel.
+TEST(DrawOwnerButton, CaptionOfAnyScriptDrawnAsItIs) {
+    HFONT font = MakeArial();
+    for (const char* caption : {"Next", kCyrillicGreek, kChinese}) {
+        SCOPED_TRACE(caption);
+        ButtonShot shot(0, caption, font);
+        ButtonShot reference(0, "", font);
+        RECT textRect = {reference.rect.left, reference.rect.top, reference.rect.right,
+                         reference.rect.bottom - 1};
+        SetBkMode(reference.canvas.dc, TRANSPARENT);
+        SetTextColor(reference.canvas.dc, reference.text);
+        DrawTextW(reference.canvas.dc, Wide(caption).c_str(), -1, &textRect,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        EXPECT_LT(shot.Box(shot.text).left, shot.Box(shot.text).right) << "no text drawn";
+        EXPECT_TRUE(SamePixels(shot.canvas, reference.canvas));
+    }
+    DeleteObject(font);
+}
+
 namespace {
 
 struct PathBox {
@@ -317,10 +359,9 @@ struct PathBox {
     RECT rect = {2, 2, 2 + kWidth, 2 + kHeight};
 
     PathBox() {
-        font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0,
-                           NONANTIALIASED_QUALITY, 0, "Arial");
+        font = MakeArial();
         dialog = MakeWindow("STATIC", "", 200, 100);
-        SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     ~PathBox() {
         DestroyWindow(dialog);
@@ -330,32 +371,23 @@ struct PathBox {
         HWND box = MakeWindow("BUTTON", text, kWidth, kHeight);
         const DRAWITEMSTRUCT item = DrawItem(box, canvas.dc, rect, state);
         const int result = DrawPathDisplay(dialog, &item);
-        char after[512] = "";
-        GetWindowTextA(box, after, sizeof after);
-        textAfter = after;
+        textAfter = WindowText(box);
         DestroyWindow(box);
         return result;
     }
     // A reference rendering of a given string, left-aligned in the padded box.
-    void DrawReference(Canvas& target, const char* text) {
+    void DrawReference(Canvas& target, const wchar_t* text) {
         FillRect(target.dc, &rect, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
         FrameRect(target.dc, &rect, GetSysColorBrush(COLOR_BTNSHADOW));
         HGDIOBJ old = SelectObject(target.dc, font);
         SetBkMode(target.dc, TRANSPARENT);
         SetTextColor(target.dc, GetSysColor(COLOR_BTNTEXT));
         RECT inner = {rect.left + 4, rect.top + 2, rect.right - 4, rect.bottom - 2};
-        DrawTextA(target.dc, text, -1, &inner, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+        DrawTextW(target.dc, text, -1, &inner, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
         SelectObject(target.dc, old);
     }
     std::string textAfter;
 };
-
-bool SamePixels(const Canvas& a, const Canvas& b) {
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
-            if (a.At(x, y) != b.At(x, y)) return false;
-    return true;
-}
 
 } // namespace
 
@@ -377,32 +409,45 @@ TEST(DrawPathDisplay, EmptyTextShowsOnlyBackgroundAndFrame) {
 }
 
 TEST(DrawPathDisplay, LongPathKeepsItsStartAndLastComponent) {
-    const char* path = "C:\\Program Files\\Brightmoss\\Tessarine\\Templates\\Seasonal\\Winter\\"
-                       "Mosaic tiles\\final.txt";
-    PathBox box;
-    EXPECT_EQ(box.Draw(path), 1);
-    EXPECT_EQ(box.textAfter, path); // the control's text is not shortened
+    const struct {
+        std::string path;
+        std::string last; // the final component the elided text keeps
+    } rows[] = {
+        {"C:\\Program Files\\Brightmoss\\Tessarine\\Templates\\Seasonal\\Winter\\"
+         "Mosaic tiles\\final.txt",
+         "\\final.txt"},
+        {std::string("C:\\") + kCyrillicGreek + "\\" + kChinese + "\\" + kCyrillicGreek + "\\" +
+             kChinese + "\\\xF0\xA0\x80\x80\xCE\xB1.txt",
+         "\\\xF0\xA0\x80\x80\xCE\xB1.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        PathBox box;
+        EXPECT_EQ(box.Draw(row.path.c_str()), 1);
+        EXPECT_EQ(box.textAfter, row.path); // the control's text is not shortened
 
-    // What the box shows: the path with its middle elided to fit.
-    char shown[512];
-    strcpy(shown, path);
-    HGDIOBJ old = SelectObject(box.canvas.dc, box.font);
-    RECT inner = {0, 0, PathBox::kWidth - 8, PathBox::kHeight - 4};
-    DrawTextExA(box.canvas.dc, shown, -1, &inner,
-                DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_NOPREFIX | DT_SINGLELINE | DT_CALCRECT,
-                nullptr);
-    SelectObject(box.canvas.dc, old);
-    const std::string elided = shown;
-    ASSERT_NE(elided, path);
-    EXPECT_EQ(elided.compare(0, 3, "C:\\"), 0) << elided;
-    EXPECT_NE(elided.find("..."), std::string::npos) << elided;
-    EXPECT_EQ(elided.substr(elided.size() - 10), "\\final.txt") << elided;
+        // What the box shows: the path with its middle elided to fit.
+        wchar_t shown[512] = L"";
+        wcscpy(shown, Wide(row.path).c_str());
+        HGDIOBJ old = SelectObject(box.canvas.dc, box.font);
+        RECT inner = {0, 0, PathBox::kWidth - 8, PathBox::kHeight - 4};
+        DrawTextExW(box.canvas.dc, shown, -1, &inner,
+                    DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_NOPREFIX | DT_SINGLELINE | DT_CALCRECT,
+                    nullptr);
+        SelectObject(box.canvas.dc, old);
+        const std::string elided = Utf8(shown);
+        ASSERT_NE(elided, row.path);
+        EXPECT_EQ(elided.compare(0, 3, "C:\\"), 0) << elided;
+        EXPECT_NE(elided.find("..."), std::string::npos) << elided;
+        ASSERT_GE(elided.size(), row.last.size());
+        EXPECT_EQ(elided.substr(elided.size() - row.last.size()), row.last) << elided;
 
-    Canvas reference(PathBox::kWidth + 4, PathBox::kHeight + 4);
-    box.DrawReference(reference, shown);
-    EXPECT_TRUE(SamePixels(box.canvas, reference));
-    EXPECT_EQ(GetCurrentObject(box.canvas.dc, OBJ_FONT), GetStockObject(SYSTEM_FONT))
-        << "the device context's font was not put back";
+        Canvas reference(PathBox::kWidth + 4, PathBox::kHeight + 4);
+        box.DrawReference(reference, shown);
+        EXPECT_TRUE(SamePixels(box.canvas, reference));
+        EXPECT_EQ(GetCurrentObject(box.canvas.dc, OBJ_FONT), GetStockObject(SYSTEM_FONT))
+            << "the device context's font was not put back";
+    }
 }
 
 TEST(CenterWindowOnScreen, PlacesTheWindowInTheMiddle) {

@@ -50,8 +50,8 @@ TEST(ShellWindow, ClassAndPlacement) {
     ShellWindow shell;
     ASSERT_TRUE(shell.registered);
     ASSERT_NE(shell.window, nullptr);
-    WNDCLASSA wc;
-    ASSERT_TRUE(GetClassInfoA(shell.instance, "BRIGHTMOSSINSTALLER", &wc));
+    WNDCLASSW wc;
+    ASSERT_TRUE(GetClassInfoW(shell.instance, L"BRIGHTMOSSINSTALLER", &wc));
     EXPECT_EQ(wc.style, 0x000Bu);
     EXPECT_EQ(wc.hbrBackground, nullptr);
     EXPECT_NE(wc.hIcon, nullptr);
@@ -59,9 +59,11 @@ TEST(ShellWindow, ClassAndPlacement) {
     EXPECT_EQ(wc.cbWndExtra, 0);
     EXPECT_EQ(wc.lpszMenuName, nullptr);
 
-    char title[128] = "";
-    GetWindowTextA(shell.window, title, sizeof title);
-    EXPECT_STREQ(title, "Install Tessarine by Brightmoss");
+    // A window of the wide class: every text it gets keeps its characters.
+    EXPECT_TRUE(IsWindowUnicode(shell.window));
+    wchar_t title[128] = L"";
+    GetWindowTextW(shell.window, title, 128);
+    EXPECT_STREQ(title, L"Install Tessarine by Brightmoss");
     const LONG style = GetWindowLongA(shell.window, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
                        WS_CHILD | WS_POPUP),

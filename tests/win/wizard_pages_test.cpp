@@ -14,6 +14,7 @@
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
+#include "install/wide_text_win.h"
 #include "install_test_support.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
@@ -26,13 +27,8 @@
 
 namespace {
 
-std::string TextOf(HWND window) {
-    const int length = GetWindowTextLengthA(window);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    GetWindowTextA(window, &text[0], length + 1);
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
+// A control's text as UTF-8, read as the system holds it.
+std::string TextOf(HWND window) { return WindowText(window); }
 
 std::string TempFolder() {
     char path[MAX_PATH];
@@ -52,14 +48,13 @@ struct Wizard {
         g_instance = GetModuleHandleA(nullptr);
         owner = CreateWindowExA(0, "STATIC", "shell", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                 g_instance, nullptr);
-        dialog = CreateDialogParamA(g_instance, MAKEINTRESOURCEA(IDD_WIZARD), owner,
+        // A wide dialog, as the installer opens it.
+        dialog = CreateDialogParamW(g_instance, MAKEINTRESOURCEW(IDD_WIZARD), owner,
                                     WizardDialogProc, 0);
         // Nothing the tests do may leave files in the real install folder.
         if (dialog) {
-            char path[MAX_PATH] = "";
-            GetDlgItemTextA(dialog, IDC_INSTALL_PATH, path, MAX_PATH);
-            proposedPath = path;
-            SetDlgItemTextA(dialog, IDC_INSTALL_PATH, TempFolder().c_str());
+            proposedPath = TextOf(GetDlgItem(dialog, IDC_INSTALL_PATH));
+            SetDlgItemTextW(dialog, IDC_INSTALL_PATH, Wide(TempFolder()).c_str());
         }
     }
     ~Wizard() {
@@ -271,6 +266,8 @@ TEST(WizardPages, ControlsCopiedFromTheTemplates) {
         ASSERT_NE(control, nullptr) << row.id;
         ExpectTemplateRecord(row.id, row.style, row.x, row.y, row.w, row.h);
         EXPECT_EQ(ClassOf(control), row.className) << row.id;
+        // A copy made by the wide call keeps texts beyond the ANSI code page.
+        EXPECT_TRUE(IsWindowUnicode(control)) << row.id;
         // A bordered edit or list gets a sunken client edge in a 3-D dialog, and
         // a list box shows its scroll bar only once its items overflow.
         const bool list = row.id == IDC_PROGRESS_LIST;
@@ -329,14 +326,44 @@ TEST(WizardPages, TextsAndDefaults) {
     for (const auto& box : boxes)
         EXPECT_EQ(IsDlgButtonChecked(w.dialog, box.id), box.state) << box.id;
 
-    // The agreement arrives whole: its resource already has CR LF line ends.
+    // The agreement arrives whole, its code page 1252 bytes as their
+    // characters: its resource already has CR LF line ends.
     HRSRC found = FindResourceA(g_instance, MAKEINTRESOURCEA(IDR_AGREEMENT), RT_RCDATA);
     ASSERT_NE(found, nullptr);
-    const std::string agreement(
-        static_cast<const char*>(LockResource(LoadResource(g_instance, found))),
-        SizeofResource(g_instance, found));
-    ASSERT_GT(agreement.size(), 1000u);
+    const std::string bytes(static_cast<const char*>(LockResource(LoadResource(g_instance, found))),
+                            SizeofResource(g_instance, found));
+    ASSERT_GT(bytes.size(), 1000u);
+    std::string agreement;
+    ASSERT_TRUE(SystemCodePage(1252).ToUtf8(bytes, agreement));
     EXPECT_EQ(TextOf(w.Item(IDC_AGREEMENT_TEXT)), agreement);
+}
+
+// The marks the texts hold reach the controls as the characters they were
+// in code page 1252: the em dash and the right-pointing guillemet.
+TEST(WizardPages, MarksShowAsTheirCharacters) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    const struct {
+        int id;
+        wchar_t mark;
+        size_t count;
+    } rows[] = {
+        {IDC_INFORMATION_TEXT, 0x2014, 1},
+        {IDC_UPDATER_TEXT, 0x2014, 1},
+        {IDC_FINISH_TEXT, 0x00BB, 2},
+    };
+    for (const auto& row : rows) {
+        wchar_t text[2048] = L"";
+        GetWindowTextW(w.Item(row.id), text, 2048);
+        const std::wstring shown = text;
+        size_t marks = 0, high = 0;
+        for (wchar_t c : shown) {
+            marks += c == row.mark;
+            high += c >= 0x80;
+        }
+        EXPECT_EQ(marks, row.count) << row.id;
+        EXPECT_EQ(high, row.count) << row.id << ": another character beyond ASCII";
+    }
 }
 
 // The default folder, unless an earlier installation stored its own in the profile.
@@ -344,49 +371,68 @@ TEST(WizardPages, InstallPathProposed) {
     Wizard w;
     ASSERT_NE(w.dialog, nullptr);
     std::string expected = ExpandPathMacros(w.dialog, kProduct.DefaultInstallPath);
-    char stored[MAX_PATH] = "";
-    GetPrivateProfileStringA(kProduct.ProfileSection, kProduct.InstallPathKey, "", stored, MAX_PATH,
-                             ExpandPathMacros(w.dialog, kProduct.ProfileFile));
-    std::string previous = stored;
+    wchar_t stored[MAX_PATH] = L"";
+    GetPrivateProfileStringW(Wide(kProduct.ProfileSection).c_str(),
+                             Wide(kProduct.InstallPathKey).c_str(), L"", stored, MAX_PATH,
+                             Wide(ExpandPathMacros(w.dialog, kProduct.ProfileFile)).c_str());
+    std::string previous = Utf8(stored);
     if (!previous.empty() && previous.back() == '\\') previous.pop_back();
     if (!previous.empty()) expected = previous;
     EXPECT_EQ(w.proposedPath, expected);
 }
 
+// The profile as an earlier installation left it: in the ANSI code page, or
+// in UTF-16 when it holds a name that code page lacks.
 TEST(WizardPages, ReadProfileToControl) {
-    const std::string ini = TempFolder() + "wizard_pages_test.ini";
-    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-    HWND control = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, window,
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    HWND control = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 5, 5, window,
                                    reinterpret_cast<HMENU>(IDC_INSTALL_PATH),
-                                   GetModuleHandleA(nullptr), nullptr);
+                                   GetModuleHandleW(nullptr), nullptr);
     const struct {
-        const char* stored; // null: no key at all
+        const char* stored; // UTF-8; null: no key at all
+        bool wide;          // the file in UTF-16, else in the ANSI code page
         int result;
         const char* shown;
     } rows[] = {
-        {nullptr, 0, "unchanged"},
-        {"", 0, "unchanged"},
-        {"D:\\Apps\\Tessarine", 1, "D:\\Apps\\Tessarine"},
-        {"D:\\Apps\\Tessarine\\", 1, "D:\\Apps\\Tessarine"},
-        {"D:\\Apps\\Tessarine\\\\", 1, "D:\\Apps\\Tessarine\\"},
-        {"D:\\", 1, "D:"},
-        {"\\", 0, "unchanged"}, // a lone backslash names no folder
+        {nullptr, false, 0, "unchanged"},
+        {"", false, 0, "unchanged"},
+        {"D:\\Apps\\Tessarine", false, 1, "D:\\Apps\\Tessarine"},
+        {"D:\\Apps\\Tessarine\\", false, 1, "D:\\Apps\\Tessarine"},
+        {"D:\\Apps\\Tessarine\\\\", false, 1, "D:\\Apps\\Tessarine\\"},
+        {"D:\\", false, 1, "D:"},
+        {"\\", false, 0, "unchanged"}, // a lone backslash names no folder
+        {"D:\\Caf\xC3\xA9\\", false, 1, "D:\\Caf\xC3\xA9"},
+        {"D:\\\xD0\x9F\xD1\x80\xD0\xBE\\\xCE\x95\xCE\xBB\\", true, 1,
+         "D:\\\xD0\x9F\xD1\x80\xD0\xBE\\\xCE\x95\xCE\xBB"},
+        {"D:\\\xE7\xA8\x8B\xE5\xBA\x8F\xF0\xA0\x80\x80\\", true, 1,
+         "D:\\\xE7\xA8\x8B\xE5\xBA\x8F\xF0\xA0\x80\x80"},
+        {"\\", true, 0, "unchanged"},
     };
+    int file = 0;
     for (const auto& row : rows) {
-        DeleteFileA(ini.c_str());
-        WritePrivateProfileStringA("Other", "Key", "x", ini.c_str());
+        SCOPED_TRACE(row.stored ? row.stored : "(none)");
+        // A file of its own each time: the system may keep the last one read.
+        const std::string ini =
+            TempFolder() + "wizard_pages_test" + std::to_string(++file) + ".ini";
+        std::string text = "[Other]\r\nKey=x\r\n";
         if (row.stored)
-            WritePrivateProfileStringA("Tessarine", "ApplicationPath", row.stored, ini.c_str());
-        WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str()); // flush
-        SetWindowTextA(control, "unchanged");
+            text += std::string("[Tessarine]\r\nApplicationPath=") + row.stored + "\r\n";
+        std::string bytes;
+        if (row.wide) {
+            const std::wstring wide = L"\xFEFF" + Wide(text);
+            bytes.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+        } else {
+            ASSERT_TRUE(SystemCodePage().FromUtf8(text, bytes));
+        }
+        ASSERT_TRUE(install_test::WriteFileBytes(ini, bytes));
+        SetWindowTextW(control, L"unchanged");
         EXPECT_EQ(ReadProfileToControl(window, IDC_INSTALL_PATH, ini.c_str(), "Tessarine",
                                        "ApplicationPath"),
-                  row.result)
-            << (row.stored ? row.stored : "(none)");
-        EXPECT_EQ(TextOf(control), row.shown) << (row.stored ? row.stored : "(none)");
+                  row.result);
+        EXPECT_EQ(TextOf(control), row.shown);
+        DeleteFileA(ini.c_str());
     }
-    DeleteFileA(ini.c_str());
     DestroyWindow(window);
 }
 
@@ -495,15 +541,29 @@ TEST(WizardNavigation, AgreementBoxGatesNextAndKeepsItsState) {
 }
 
 TEST(WizardNavigation, ReadyPageShowsThePathWithoutTrailingBackslash) {
-    Wizard w;
-    ASSERT_NE(w.dialog, nullptr);
-    EXPECT_EQ(TextOf(w.Item(IDC_READY_PATH)), "");
-    SetDlgItemTextA(w.dialog, IDC_INSTALL_PATH, "E:\\Tools\\Tessarine\\");
-    for (int id : {IDC_NEXT, IDC_NEXT, IDC_NEXT, IDC_AGREE, IDC_NEXT, IDC_NEXT})
-        w.Click(id);
-    ASSERT_TRUE(w.Shown(IDC_READY_PATH));
-    EXPECT_EQ(TextOf(w.Item(IDC_READY_PATH)), "E:\\Tools\\Tessarine");
-    SetDlgItemTextA(w.dialog, IDC_INSTALL_PATH, TempFolder().c_str());
+    const struct {
+        const char* installPath;
+        const char* shown;
+    } rows[] = {
+        {"E:\\Tools\\Tessarine\\", "E:\\Tools\\Tessarine"},
+        {"E:\\\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B "
+         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC\\",
+         "E:\\\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B "
+         "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC"},
+        {"E:\\\xE7\xA8\x8B\xE5\xBA\x8F\xF0\xA0\x80\x80",
+         "E:\\\xE7\xA8\x8B\xE5\xBA\x8F\xF0\xA0\x80\x80"},
+    };
+    for (const auto& row : rows) {
+        Wizard w;
+        ASSERT_NE(w.dialog, nullptr);
+        EXPECT_EQ(TextOf(w.Item(IDC_READY_PATH)), "");
+        SetDlgItemTextW(w.dialog, IDC_INSTALL_PATH, Wide(row.installPath).c_str());
+        for (int id : {IDC_NEXT, IDC_NEXT, IDC_NEXT, IDC_AGREE, IDC_NEXT, IDC_NEXT})
+            w.Click(id);
+        ASSERT_TRUE(w.Shown(IDC_READY_PATH));
+        EXPECT_EQ(TextOf(w.Item(IDC_READY_PATH)), row.shown);
+        SetDlgItemTextW(w.dialog, IDC_INSTALL_PATH, Wide(TempFolder()).c_str());
+    }
 }
 
 TEST(WizardNavigation, QuitEndsTheWizardAndClosesTheShell) {
