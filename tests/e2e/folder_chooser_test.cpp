@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
@@ -297,7 +298,8 @@ TEST_F(FolderChooser, NewFolderNamesAFolderBelowTheSelectedOne) {
     // a good name closes both dialogs with parent and name in the path box.
     name = OpenNameDialog();
     ASSERT_NE(name, nullptr);
-    for (const char* bad : {"Tess:arine", "50%", "[x]", "a<b>", "Tessarine.", "a/b", "a\\b"}) {
+    const char* const refused[] = {"Tess:arine", "50%", "[x]", "a<b>", "Tessarine.", "a/b", "a\\b"};
+    for (const char* bad : refused) {
         EXPECT_EQ(EnterName(name, bad), std::vector<std::string>{kNameIllegalText}) << bad;
         EXPECT_TRUE(IsWindowVisible(name)) << bad;
     }
@@ -316,7 +318,7 @@ TEST_F(FolderChooser, NewFolderNamesAFolderBelowTheSelectedOne) {
     ASSERT_NO_FATAL_FAILURE(ExpectChooserClosed());
     EXPECT_EQ(InstallPath(), parent.substr(0, parent.size() - 1));
 
-    EXPECT_EQ(run_.messages.size(), ExpectedStartupMessages().size() + 5);
+    EXPECT_EQ(run_.messages.size(), ExpectedStartupMessages().size() + std::size(refused));
     EXPECT_EQ(SubfoldersOnDisk(programFiles), onDisk) << "the chooser made a folder";
     ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
     ExpectEnded();
