@@ -6,6 +6,8 @@
 #include <vector>
 
 int WriteInstallLog(HWND dialog);
+// The same log at another path (an unattended installation's "/LOG=").
+int WriteInstallLogTo(HWND dialog, const std::string& path);
 const char* GetRecordPath(HWND dialog);
 void StartInstalledFileRecord(HWND dialog, const char* profileFile, const char* installPath,
                               const char* application);
@@ -17,7 +19,9 @@ bool ReadInstalledFileRecord(HWND dialog, std::string& text);
 // Writes the uninstall entry for the uninstaller that is in place now: the
 // one still in the install folder when it was unpacked whole, else the one in
 // the Windows folder. Without a record, or without either program, no entry
-// is written: it would name a list or a program that is not there.
+// is written: it would name a list or a program that is not there. Every
+// call writes the whole entry again, its size summed from the files that the
+// record names at that moment.
 void RegisterUninstaller(HWND dialog, bool unpackedWhole);
 // Takes the files that the record names out of the removals scheduled for the
 // next start (an uninstallation before this installation may have scheduled

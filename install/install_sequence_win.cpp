@@ -5,6 +5,7 @@
 // is painted as it is added.
 #include "install/install_sequence.h"
 
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "finish/launch.h"
 #include "finish/offers.h"
 #include "install/folders.h"
+#include "install/install_outcome.h"
 #include "install/install_record.h"
 #include "install/profile_items.h"
 #include "install/program_group.h"
@@ -30,6 +32,8 @@ namespace {
 // Whether the unpacker has written the uninstaller whole: only then may the
 // uninstall entry name the copy in the install folder.
 bool g_uninstallerUnpacked = false;
+// Whether the unpacker ran out of room: the outcome of a failed unpacking.
+bool g_volumeFull = false;
 
 void AddLine(HWND dialog, const std::string& line) { AddProgressLine(dialog, line.c_str()); }
 
@@ -43,10 +47,7 @@ void EnableButton(HWND dialog, int id, bool enabled) {
 
 bool IsTicked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-void ShowFailure(HWND dialog, const char* text) {
-    MessageBoxW(dialog, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
-    AddProgressLine(dialog, text);
-}
+void ShowFailure(HWND dialog, const char* text) { TellUser(dialog, dialog, text); }
 
 void AddOutcomeLine(HWND dialog, int succeeded, const char* success, const char* failure) {
     AddProgressLine(dialog, succeeded ? success : failure);
@@ -84,6 +85,7 @@ int RunInstallSequence(HWND dialog) {
 
     const std::string installFolder = ExpandedInstallFolder(dialog);
     if (!CreateFolderPath(installFolder.c_str())) {
+        NoteInstallFailure(kInstallFolderUnusable);
         ShowFailure(dialog, kInstallFolderFailureText);
         EndWizardAfterFailure(dialog);
         return 0;
@@ -103,9 +105,16 @@ int RunInstallSequence(HWND dialog) {
     // fails, the uninstall entry names an uninstaller that is there, so that
     // the user can remove what was installed.
     g_uninstallerUnpacked = false;
+    g_volumeFull = false;
     const int unpacked = UnpackPayload(kProduct.PayloadResource, installFolder.c_str(), dialog);
     RegisterUninstaller(dialog, g_uninstallerUnpacked);
     if (!unpacked) {
+        // The unpacker's own failures are noted where they happen; a member
+        // not made is for want of room, of a usable folder, or its own.
+        const DWORD record = GetFileAttributesW(Wide(GetRecordPath(dialog)).c_str());
+        NoteInstallFailure(g_volumeFull                        ? kNotEnoughSpace
+                           : record == INVALID_FILE_ATTRIBUTES ? kInstallFolderUnusable
+                                                               : kMemberNotExtracted);
         KeepRecordedFilesAtRestart(dialog);
         EndWizardAfterFailure(dialog);
         return 0;
@@ -116,6 +125,7 @@ int RunInstallSequence(HWND dialog) {
         ApplyRelocationList(dialog, kProduct.RequiredRelocationList, kRequiredRelocation);
     RegisterUninstaller(dialog, g_uninstallerUnpacked);
     if (!moved) {
+        NoteInstallFailure(kRequiredMoveFailed);
         KeepRecordedFilesAtRestart(dialog);
         ShowFailure(dialog, kRelocationFailureText);
         EndWizardAfterFailure(dialog);
@@ -129,6 +139,7 @@ int RunInstallSequence(HWND dialog) {
     AddOutcomeLine(dialog, AddProfileItems(dialog, kProduct.ProfileItemList),
                    "The profile items have been added.", "The profile item addition failed.");
     AddShortcuts(dialog);
+    RegisterUninstaller(dialog, g_uninstallerUnpacked); // its size now counts every file
     AddTimeStampLine(dialog, "Ending at %s");
 
     g_wizardState.installed = true;
@@ -145,8 +156,9 @@ int RecordUnpackedFile(HWND dialog, const char* line) {
     if (FindInflatedMemberName(line, member)) {
         AppendRecordEntry(dialog, (ExpandedInstallFolder(dialog) + member).c_str());
         if (member == kProduct.UninstallerName) g_uninstallerUnpacked = true;
-    } else if (FindFailedMemberName(line, member) && member == kProduct.UninstallerName) {
-        g_uninstallerUnpacked = false;
+    } else if (FindFailedMemberName(line, member)) {
+        if (member == kProduct.UninstallerName) g_uninstallerUnpacked = false;
+        if (strncmp(line, "Write error in ", 15) == 0) g_volumeFull = true;
     }
     return 0;
 }

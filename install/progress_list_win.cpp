@@ -2,6 +2,7 @@
 
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
+#include "shell/app_state.h"
 
 // The install sequence does not return to the message loop while it runs, so
 // the list is repainted here, line by line, or the user would see nothing.
@@ -24,4 +25,10 @@ void AddProgressLine(HWND dialog, const char* text) {
         InvalidateRect(list, nullptr, TRUE);
     }
     UpdateWindow(list);
+}
+
+void TellUser(HWND owner, HWND dialog, const char* text) {
+    if (text == nullptr) return;
+    if (!g_silent) MessageBoxW(owner, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
+    AddProgressLine(dialog, text);
 }

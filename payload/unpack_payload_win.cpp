@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/product_definition.h"
+#include "install/install_outcome.h"
 #include "install/progress_list.h"
 #include "install/wide_text_win.h"
 #include "payload/crc32.h"
@@ -49,10 +50,10 @@ struct WaitCursor {
     }
 };
 
-int ReportFailure(HWND dialog, WaitCursor& cursor, const char* text, HGLOBAL loaded) {
+int ReportFailure(HWND dialog, WaitCursor& cursor, int outcome, const char* text, HGLOBAL loaded) {
     cursor.Restore();
-    MessageBoxW(nullptr, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
-    AddProgressLine(dialog, text);
+    NoteInstallFailure(outcome);
+    TellUser(nullptr, dialog, text);
     if (loaded != nullptr) FreeResource(loaded);
     return 0;
 }
@@ -76,7 +77,8 @@ const char* WritePayloadToTempFile(const void* data, unsigned long length) {
     if (folderLength == 0 || folderLength >= MAX_PATH) tempFolder[0] = L'\0';
     const std::wstring name =
         tempFolder[0] != L'\0' &&
-                GetTempFileNameW(tempFolder, Wide(kProduct.TempFilePrefix).c_str(), 0, madeName) != 0
+                GetTempFileNameW(tempFolder, Wide(kProduct.TempFilePrefix).c_str(), 0, madeName) !=
+                    0
             ? std::wstring(madeName)
             : FallbackTempFileName(tempFolder);
 
@@ -100,17 +102,20 @@ int UnpackPayload(int resourceId, const char* destination, HWND dialog) {
     HMODULE module = PayloadModule();
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resourceId), RT_RCDATA);
     HGLOBAL loaded = found != nullptr ? LoadResource(module, found) : nullptr;
-    if (loaded == nullptr) return ReportFailure(dialog, cursor, DamagedText().c_str(), nullptr);
+    if (loaded == nullptr)
+        return ReportFailure(dialog, cursor, kDamagedPayload, DamagedText().c_str(), nullptr);
 
     const void* bytes = LockResource(loaded);
-    if (bytes == nullptr) return ReportFailure(dialog, cursor, kNoMemoryText, loaded);
+    if (bytes == nullptr)
+        return ReportFailure(dialog, cursor, kInternalError, kNoMemoryText, loaded);
 
     const DWORD size = SizeofResource(module, found);
     if (size != kProduct.PayloadLength || ComputeCrc32(0, bytes, size) != kProduct.PayloadChecksum)
-        return ReportFailure(dialog, cursor, DamagedText().c_str(), loaded);
+        return ReportFailure(dialog, cursor, kDamagedPayload, DamagedText().c_str(), loaded);
 
     const char* written = WritePayloadToTempFile(bytes, size);
-    if (written == nullptr) return ReportFailure(dialog, cursor, kNoTempFileText, loaded);
+    if (written == nullptr)
+        return ReportFailure(dialog, cursor, kNotEnoughSpace, kNoTempFileText, loaded);
 
     const std::string archive = written;
     const std::string folder = destination != nullptr ? destination : "";
@@ -121,7 +126,6 @@ int UnpackPayload(int resourceId, const char* destination, HWND dialog) {
     cursor.Restore();
 
     if (code == 0) return 1;
-    MessageBoxW(nullptr, Wide(kExtractionFailedText).c_str(), L"Message", MB_ICONINFORMATION);
-    AddProgressLine(dialog, kExtractionFailedText);
+    TellUser(nullptr, dialog, kExtractionFailedText);
     return 0;
 }

@@ -1,17 +1,21 @@
 // The installer's entry point: the shell window covers the screen, the wizard
 // runs as a modal dialog owned by it, and the application ends when the wizard
-// sends the shell window command 23.
+// sends the shell window command 23. With "/S" the installation runs
+// unattended instead (shell/silent_install.h) and its outcome is the exit
+// status. One installation runs at a time.
 #include <windows.h>
 
 #include <string>
 
 #include "config/product_definition.h"
+#include "install/install_outcome.h"
 #include "install/program_group.h"
 #include "install/wide_text_win.h"
 #include "shell/app_state.h"
 #include "shell/command_line.h"
 #include "shell/library_search.h"
 #include "shell/shell_window.h"
+#include "shell/silent_install.h"
 #include "wizard/wizard_dialog.h"
 
 namespace {
@@ -22,6 +26,13 @@ void ReportRegistrationFailure() {
                              kProduct.HomePageAddress + " for assistance.";
     MessageBoxW(nullptr, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
 }
+
+// Held while this installer runs: a second one would unpack into the same
+// folder at the same time. Windows releases it when the process ends.
+const wchar_t kRunningMutex[] = L"Global\\BrightmossTessarineSetup";
+const char kAnotherInstallationText[] =
+    "Another installation of Tessarine is running. Please wait until it has finished, then run "
+    "this installer again.";
 
 int RunMessageLoop() {
     MSG message;
@@ -40,6 +51,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR argumen
     // system always takes from its own folder; load any other after this.
     RestrictLibrarySearch();
     g_instance = instance;
+    const std::string commandLine = ArgumentsAfterProgram(Utf8(GetCommandLineW()));
+    const bool silent = AsksForSilentInstallation(commandLine);
+    HANDLE running = CreateMutexW(nullptr, TRUE, kRunningMutex);
+    if (running != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (!silent)
+            MessageBoxW(nullptr, Wide(kAnotherInstallationText).c_str(), L"Message",
+                        MB_ICONINFORMATION);
+        CloseHandle(running);
+        return kAnotherInstallation;
+    }
+    if (silent) {
+        int outcome = kInternalError;
+        if (CreateDdeWindow(instance, previousInstance) != nullptr)
+            outcome = RunSilentInstallation(instance, commandLine);
+        if (running != nullptr) CloseHandle(running);
+        return outcome;
+    }
     if (previousInstance == nullptr && !RegisterShellWindowClass(instance)) {
         ReportRegistrationFailure();
         ExitProcess(0);
@@ -62,5 +90,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR argumen
         RunMessageLoop();
     }
     UnregisterShellWindowClass(instance);
+    if (running != nullptr) CloseHandle(running);
     return 0;
 }

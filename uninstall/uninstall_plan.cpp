@@ -7,6 +7,7 @@
 #include "install/group_commands.h"
 #include "install/path_text.h"
 #include "install/record_lines.h"
+#include "install/uninstall_entry.h"
 
 namespace {
 
@@ -455,7 +456,8 @@ std::vector<std::string> ExecArguments(const std::string& value) {
 
 } // namespace
 
-std::string RecordPathFromCommandLine(const std::string& commandLine) {
+UninstallCommand ParseUninstallCommand(const std::string& commandLine) {
+    UninstallCommand command;
     size_t at = 0;
     while (at < commandLine.size() && IsBlank(commandLine[at]))
         ++at;
@@ -476,9 +478,29 @@ std::string RecordPathFromCommandLine(const std::string& commandLine) {
         at = end == std::string::npos ? commandLine.size() : end;
     }
     std::string rest = Trimmed(commandLine.substr(at));
+    // The switch is a word of its own, before the record's path or after it:
+    // no record's path ends in a blank and "/S", since "/" parts a path and
+    // Windows drops the blank that would end the step before it.
+    const std::string quiet = kQuietUninstallSwitch;
+    const size_t length = quiet.size();
+    if (StartsWithIgnoringCase(rest, 0, quiet) &&
+        (rest.size() == length || IsBlank(rest[length]))) {
+        command.quiet = true;
+        rest = Trimmed(rest.substr(length));
+    }
+    if (rest.size() > length && StartsWithIgnoringCase(rest, rest.size() - length, quiet) &&
+        IsBlank(rest[rest.size() - length - 1])) {
+        command.quiet = true;
+        rest = Trimmed(rest.substr(0, rest.size() - length));
+    }
     if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
         rest = Trimmed(rest.substr(1, rest.size() - 2));
-    return rest;
+    command.recordPath = rest;
+    return command;
+}
+
+std::string RecordPathFromCommandLine(const std::string& commandLine) {
+    return ParseUninstallCommand(commandLine).recordPath;
 }
 
 std::string NormalisePath(const std::string& path, std::string* reason) {

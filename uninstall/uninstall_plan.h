@@ -101,9 +101,16 @@ struct UninstallPlan {
 // day. False for anything else.
 bool ParseTimeStamp(const std::string& text, StampTime& time);
 
-// The record's path from the uninstaller's command line: the program (quoted,
-// or unquoted up to its ".exe" or first blank), blanks, then the whole rest,
-// blanks included. A rest in quotation marks loses them. Empty when absent.
+// The uninstaller's command line: the program (quoted, or unquoted up to its
+// ".exe" or first blank), blanks, then the record's path as the whole rest,
+// blanks included. "/S" in any letter case as a word of its own at the
+// rest's start or end makes the run quiet and is no part of the path. A
+// path in quotation marks loses them. The path is empty when absent.
+struct UninstallCommand {
+    std::string recordPath;
+    bool quiet = false; // no question, no summary, no message box
+};
+UninstallCommand ParseUninstallCommand(const std::string& commandLine);
 std::string RecordPathFromCommandLine(const std::string& commandLine);
 
 // Makes the plan from the record's text. False, with a message for the user

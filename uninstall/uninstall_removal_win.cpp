@@ -3,15 +3,14 @@
 #include <windows.h>
 
 #include "install/path_text.h"
+#include "install/uninstall_entry.h"
+#include "install/wide_text_win.h"
 #include "uninstall/uninstall_group_win.h"
 #include "uninstall/uninstall_programs_win.h"
-#include "install/wide_text_win.h"
 
 namespace {
 
-const wchar_t kUninstallKeyPrefix[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const wchar_t kUninstallStringValue[] = L"UninstallString";
-const wchar_t kDisplayNameValue[] = L"DisplayName";
 // A record is a few kilobytes; anything far larger is not one.
 const size_t kLargestRecord = 4 * 1024 * 1024;
 const size_t kLargestMenuEntry = 64 * 1024;
@@ -21,7 +20,7 @@ const char kKeptToFinish[] =
 bool Same(const std::string& a, const std::string& b) { return SameUtf8PathIgnoringCase(a, b); }
 
 std::wstring UninstallSubkey(const std::string& product) {
-    return kUninstallKeyPrefix + Wide(product);
+    return Wide(kUninstallKeyPath + product);
 }
 
 std::string ReadStringValue(HKEY key, const wchar_t* name) {
@@ -70,8 +69,8 @@ RemovalOutcome RemoveUninstallEntry(const std::string& product, const std::strin
         outcome.reason = "it belongs to the installation listed in " + named;
         return outcome;
     }
-    RegDeleteValueW(key, kDisplayNameValue);
-    RegDeleteValueW(key, kUninstallStringValue);
+    for (const wchar_t* value : kUninstallEntryValues)
+        RegDeleteValueW(key, value);
     DWORD subkeys = 0, values = 0;
     status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
                               nullptr, nullptr, nullptr, nullptr);

@@ -3,7 +3,10 @@
 //     C:\WINDOWS\VORNUNIN.EXE C:\Program Files\Brightmoss\Tessarine\INSTALLD.TXT
 // (both paths unquoted). It reads that list of installed files, asks once,
 // removes what the list names and what the installation made around it, and
-// ends with a summary of what went and what stayed, and why.
+// ends with a summary of what went and what stayed, and why. With "/S"
+// before the list's path (the entry's QuietUninstallString) it removes the
+// same without asking and shows nothing: not even a refusal, which no one
+// would be there to close.
 //
 // Exit status:
 //   0  everything went (the uninstaller's own file goes at the next start);
@@ -16,12 +19,12 @@
 
 #include <string>
 
+#include "install/wide_text_win.h"
 #include "product_info.h"
 #include "uninstall/machine_folders_win.h"
 #include "uninstall/uninstall_plan.h"
 #include "uninstall/uninstall_removal_win.h"
 #include "uninstall/uninstall_summary.h"
-#include "install/wide_text_win.h"
 #include "uninstaller_resource.h"
 
 namespace {
@@ -41,8 +44,8 @@ int ShowMessage(const std::string& text, UINT style) {
     return MessageBoxW(nullptr, Wide(text).c_str(), Wide(kCaption).c_str(), style);
 }
 
-int Refuse(const std::string& problem) {
-    ShowMessage(problem + "\n\nNothing has been removed.", MB_OK | MB_ICONEXCLAMATION);
+int Refuse(bool quiet, const std::string& problem) {
+    if (!quiet) ShowMessage(problem + "\n\nNothing has been removed.", MB_OK | MB_ICONEXCLAMATION);
     return kRecordRefused;
 }
 
@@ -67,30 +70,35 @@ INT_PTR CALLBACK SummaryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 }
 
 int Uninstall(HINSTANCE instance) {
-    const std::string recordPath = RecordPathFromCommandLine(Utf8(GetCommandLineW()));
+    const UninstallCommand command = ParseUninstallCommand(Utf8(GetCommandLineW()));
+    const std::string& recordPath = command.recordPath;
+    const bool quiet = command.quiet;
     if (recordPath.empty())
-        return Refuse("This program removes " PRODUCT_NAME " from this computer. Start it from "
+        return Refuse(quiet,
+                      "This program removes " PRODUCT_NAME " from this computer. Start it from "
                       "the list of installed programs, which hands it the path of the list of "
                       "installed files (INSTALLD.TXT) in the install folder.");
     UninstallContext context = MachineContext();
     std::string text, error;
     if (!ReadRecordText(recordPath, text, error))
-        return Refuse("The list of installed files " + recordPath + " could not be read: " + error +
-                      ".");
+        return Refuse(quiet, "The list of installed files " + recordPath +
+                                 " could not be read: " + error + ".");
     context.registered =
         IsRegisteredRecord(context.productName, recordPath, context.registeredRecord);
     UninstallPlan plan;
-    if (!PlanUninstall(recordPath, text, context, plan, error)) return Refuse(error);
+    if (!PlanUninstall(recordPath, text, context, plan, error)) return Refuse(quiet, error);
     const TrustedFolders trusted = MachineFolders(context);
     const std::string fault = InstallFolderFault(NormalisePath(plan.installPath), trusted);
     if (!fault.empty())
-        return Refuse(recordPath + " names " + plan.installPath +
-                      " as its install folder, which cannot be followed: " + fault + ".");
-    if (ShowMessage(UninstallQuestion(PRODUCT_NAME " by " PRODUCT_MAKER, plan),
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return Refuse(quiet, recordPath + " names " + plan.installPath +
+                                 " as its install folder, which cannot be followed: " + fault +
+                                 ".");
+    if (!quiet && ShowMessage(UninstallQuestion(PRODUCT_NAME " by " PRODUCT_MAKER, plan),
+                              MB_YESNO | MB_ICONQUESTION) != IDYES)
         return kDeclined;
 
     const std::vector<RemovalOutcome> outcomes = CarryOutPlan(plan, context, trusted);
+    if (quiet) return NothingLeft(outcomes) ? kAllRemoved : kSomethingLeft;
     const Summary summary = {UninstallHeadline(PRODUCT_NAME, outcomes),
                              UninstallSummaryText(outcomes)};
     DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_UNINSTALLER), nullptr, SummaryProc,

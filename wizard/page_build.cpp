@@ -94,14 +94,6 @@ void SetPageTexts(HWND wizard, int templateId) {
             SetDlgItemTextW(wizard, kPageTexts[i].controlId, Wide(kPageTexts[i].text).c_str());
 }
 
-void SetDefaultInstallPath(HWND wizard) {
-    const std::string path = ExpandPathMacros(wizard, kProduct.DefaultInstallPath);
-    SetDlgItemTextW(wizard, IDC_INSTALL_PATH, Wide(path).c_str());
-    const std::string profile = ExpandPathMacros(wizard, kProduct.ProfileFile);
-    ReadProfileToControl(wizard, IDC_INSTALL_PATH, profile.c_str(), kProduct.ProfileSection,
-                         kProduct.InstallPathKey);
-}
-
 // What a page needs beyond its texts, in the order the pages are built.
 void ApplyPageDefaults(HWND wizard, WizardState& state, int templateId) {
     switch (templateId) {
@@ -127,6 +119,14 @@ void ApplyPageDefaults(HWND wizard, WizardState& state, int templateId) {
 }
 
 } // namespace
+
+void SetDefaultInstallPath(HWND wizard) {
+    const std::string path = ExpandPathMacros(wizard, kProduct.DefaultInstallPath);
+    SetDlgItemTextW(wizard, IDC_INSTALL_PATH, Wide(path).c_str());
+    const std::string profile = ExpandPathMacros(wizard, kProduct.ProfileFile);
+    ReadProfileToControl(wizard, IDC_INSTALL_PATH, profile.c_str(), kProduct.ProfileSection,
+                         kProduct.InstallPathKey);
+}
 
 int ClonePageTemplate(HWND wizard, int templateId) {
     const CloneContext context = {wizard, TemplateLayout(templateId)};

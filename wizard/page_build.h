@@ -14,5 +14,10 @@ int ClonePageTemplate(HWND wizard, int templateId);
 int ReadProfileToControl(HWND dialog, int controlId, const char* profileFile, const char* section,
                          const char* key);
 
+// The install folder the wizard proposes, into path box 102: the previous
+// installation's, from the profile, else the default. An unattended
+// installation takes the same.
+void SetDefaultInstallPath(HWND wizard);
+
 // All eleven pages, in page order, with the offer flags and page indices.
 void BuildWizardPages(HWND wizard, WizardState& state);

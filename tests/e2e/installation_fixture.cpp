@@ -6,6 +6,7 @@
 #include <set>
 
 #include "../shell_link_reader.h"
+#include "config/product_version.h"
 #include "resources/resource_ids.h"
 #include "stand_ins.h"
 
@@ -69,6 +70,16 @@ std::string DamagedPayloadText() {
 
 std::string UninstallKey() {
     return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tessarine";
+}
+
+bool ReadRegistryNumber(const std::string& key, const char* name, DWORD& number) {
+    std::string data;
+    DWORD type = 0;
+    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, key, name, data, &type) || type != REG_DWORD ||
+        data.size() != sizeof number)
+        return false;
+    memcpy(&number, data.data(), sizeof number);
+    return true;
 }
 
 std::vector<ExpectedLine> LogLinesOf(const std::string& text) {
@@ -431,6 +442,52 @@ void InstallationScenario::ExpectUninstallEntry(Uninstaller where) const {
                                : folders_.install + "VORNUNIN.EXE"));
     const std::string expected = program + " " + folders_.install + "INSTALLD.TXT";
     EXPECT_EQ(data, expected + std::string(1, '\0'));
+
+    // The rest of the entry, beside the two values that the list of
+    // installed programs has always read.
+    auto dayOf = [](time_t moment) {
+        char text[16] = "";
+        strftime(text, sizeof text, "%Y%m%d", localtime(&moment));
+        return std::string(text);
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } texts[] = {
+        {"QuietUninstallString", program + " /S " + folders_.install + "INSTALLD.TXT"},
+        {"DisplayVersion", PRODUCT_FILE_VERSION_TEXT},
+        {"Publisher", "Brightmoss"},
+        {"DisplayIcon", folders_.install + "tsr.exe"},
+        {"InstallLocation", folders_.install},
+        {"URLInfoAbout", HomePageAddress()},
+    };
+    for (const auto& row : texts) {
+        EXPECT_TRUE(ReadRegistryString(HKEY_LOCAL_MACHINE, UninstallKey(), row.name, data, &type) &&
+                    type == REG_SZ && data == row.text + std::string(1, '\0'))
+            << row.name << ": " << data;
+    }
+    ASSERT_TRUE(ReadRegistryString(HKEY_LOCAL_MACHINE, UninstallKey(), "InstallDate", data, &type));
+    EXPECT_TRUE(type == REG_SZ && (data == dayOf(started_) + std::string(1, '\0') ||
+                                   data == dayOf(time(nullptr)) + std::string(1, '\0')))
+        << data;
+    const struct {
+        const char* name;
+        DWORD number; // 0: any but 0
+    } numbers[] = {
+        {"EstimatedSize", 0},
+        {"VersionMajor", PRODUCT_VERSION_MAJOR},
+        {"VersionMinor", PRODUCT_VERSION_MINOR},
+        {"NoModify", 1},
+        {"NoRepair", 1},
+    };
+    for (const auto& row : numbers) {
+        DWORD number = 0;
+        EXPECT_TRUE(ReadRegistryNumber(UninstallKey(), row.name, number)) << row.name;
+        if (row.number != 0)
+            EXPECT_EQ(number, row.number) << row.name;
+        else
+            EXPECT_NE(number, 0u) << row.name;
+    }
 }
 
 void InstallationScenario::ExpectProfileItems() const {

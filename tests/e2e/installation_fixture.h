@@ -86,6 +86,8 @@ class InstallationScenario : public InstallerScenario {
 std::string InstallFolderOfLength(size_t length);
 
 std::string UninstallKey();
+// A REG_DWORD value under HKEY_LOCAL_MACHINE; false when it is not one.
+bool ReadRegistryNumber(const std::string& key, const char* name, DWORD& number);
 // Text whose paragraphs are joined by two line feeds, as the log shows it:
 // one line per paragraph with an empty line between them.
 std::vector<ExpectedLine> LogLinesOf(const std::string& text);

@@ -154,6 +154,39 @@ TEST(UninstallCommandLine, TheRecordIsTheWholeRestOfTheLine) {
         EXPECT_EQ(RecordPathFromCommandLine(c.commandLine), c.record) << c.commandLine;
 }
 
+TEST(UninstallCommandLine, TheQuietSwitchIsAWordBeforeOrAfterTheRecord) {
+    const struct {
+        const char* commandLine;
+        bool quiet;
+        const char* record;
+    } cases[] = {
+        // as the entry's QuietUninstallString gives it
+        {"C:\\WINDOWS\\VORNUNIN.EXE /S C:\\Program Files\\B\\T\\INSTALLD.TXT", true,
+         "C:\\Program Files\\B\\T\\INSTALLD.TXT"},
+        {"\"C:\\My Windows\\VORNUNIN.EXE\" /s C:\\A B\\INSTALLD.TXT", true,
+         "C:\\A B\\INSTALLD.TXT"},
+        {"C:\\My Windows\\vornunin.exe\t/S\t\"C:\\A B\\INSTALLD.TXT\"", true,
+         "C:\\A B\\INSTALLD.TXT"},
+        {"VORNUNIN.EXE C:\\A B\\INSTALLD.TXT /s", true, "C:\\A B\\INSTALLD.TXT"},
+        {"VORNUNIN.EXE \"C:\\A B\\INSTALLD.TXT\"  /S  ", true, "C:\\A B\\INSTALLD.TXT"},
+        {"VORNUNIN.EXE /S", true, ""},
+        {"VORNUNIN.EXE /S   ", true, ""},
+        // only a word of its own is the switch; inside the path it is the path's
+        {"VORNUNIN.EXE /SC:\\T\\INSTALLD.TXT", false, "/SC:\\T\\INSTALLD.TXT"},
+        {"VORNUNIN.EXE C:\\T /S\\INSTALLD.TXT", false, "C:\\T /S\\INSTALLD.TXT"},
+        {"VORNUNIN.EXE C:\\T\\INSTALLD.TXT/S", false, "C:\\T\\INSTALLD.TXT/S"},
+        {"VORNUNIN.EXE /Silent C:\\T\\INSTALLD.TXT", false, "/Silent C:\\T\\INSTALLD.TXT"},
+        // the program's own name is not the switch
+        {"\"C:\\x /S\" C:\\T\\INSTALLD.TXT", false, "C:\\T\\INSTALLD.TXT"},
+        {"C:\\WINDOWS\\VORNUNIN.EXE C:\\T\\INSTALLD.TXT", false, "C:\\T\\INSTALLD.TXT"},
+    };
+    for (const auto& c : cases) {
+        const UninstallCommand command = ParseUninstallCommand(c.commandLine);
+        EXPECT_EQ(command.quiet, c.quiet) << c.commandLine;
+        EXPECT_EQ(command.recordPath, c.record) << c.commandLine;
+    }
+}
+
 TEST(UninstallPaths, NormalisedOrRefusedWithAReason) {
     const struct {
         const char* path;

@@ -9,6 +9,7 @@
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
+#include "config/product_version.h"
 #include "install/progress_list.h"
 #include "install/status_lines.h"
 #include "install/wide_text_win.h"
@@ -19,6 +20,44 @@ using namespace install_test;
 namespace {
 
 std::string WindowsFolder() { return ExpandPathMacros(nullptr, "%%WINDOWSFOLDER%%"); }
+
+struct EntryValue {
+    DWORD type = REG_NONE; // REG_NONE: not there
+    std::string text;      // a REG_SZ's, without its NUL
+    DWORD number = 0;      // a REG_DWORD's
+    bool whole = false;    // a REG_SZ's size counts its NUL and nothing past it
+};
+
+EntryValue ReadEntryValue(const char* name) {
+    EntryValue value;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(kUninstallKey).c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return value;
+    wchar_t data[2048] = L"";
+    DWORD size = sizeof data - sizeof(wchar_t), type = REG_NONE;
+    if (RegQueryValueExW(key, Wide(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data),
+                         &size) == ERROR_SUCCESS) {
+        value.type = type;
+        if (type == REG_DWORD && size == sizeof(DWORD)) memcpy(&value.number, data, sizeof(DWORD));
+        if (type == REG_SZ) {
+            value.text = Utf8(data);
+            value.whole = size == (Wide(value.text).size() + 1) * sizeof(wchar_t);
+        }
+    }
+    RegCloseKey(key);
+    return value;
+}
+
+std::string Today() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[16];
+    snprintf(text, sizeof text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
+size_t SizeOf(const std::string& path) { return ReadFileBytes(path).size(); }
 
 } // namespace
 
@@ -127,6 +166,7 @@ TEST(InstallRecordWin, TheEntryNamesTheUninstallerThatIsInPlace) {
     EXPECT_EQ(nameSize, name.size() + 1);
     EXPECT_EQ(uninstall, "\"" + unpacked + "\" " + record);
     EXPECT_EQ(uninstallSize, uninstall.size() + 1);
+    EXPECT_EQ(ReadEntryValue("QuietUninstallString").text, "\"" + unpacked + "\" /S " + record);
 
     // A copy whose unpacking failed is not named.
     RegisterUninstaller(wizard.dialog, false);
@@ -139,6 +179,86 @@ TEST(InstallRecordWin, TheEntryNamesTheUninstallerThatIsInPlace) {
     RegisterUninstaller(wizard.dialog, true);
     ASSERT_TRUE(ReadUninstallValue("UninstallString", uninstall, uninstallSize));
     EXPECT_EQ(uninstall, WindowsFolder() + "VORNUNIN.EXE " + record);
+    EXPECT_EQ(ReadEntryValue("QuietUninstallString").text,
+              WindowsFolder() + "VORNUNIN.EXE /S " + record);
+}
+
+TEST(InstallRecordWin, TheEntrySaysWhatIsInstalledWhereAndByWhom) {
+    SavedUninstallKey saved;
+    ScratchFolder folder("tsr full ");
+    WizardWindow wizard(folder.path);
+    const std::string record = folder.path + "INSTALLD.TXT";
+    const std::string uninstaller = folder.path + "VORNUNIN.EXE";
+    StartInstalledFileRecord(wizard.dialog, "C:\\cfg\\vorntsr.ini", folder.path.c_str(),
+                             "Tessarine");
+    AppendRecordEntry(wizard.dialog, record.c_str());
+    ASSERT_TRUE(WriteFileBytes(uninstaller, std::string(5000, 'u')));
+    AppendRecordEntry(wizard.dialog, uninstaller.c_str());
+    ASSERT_TRUE(WriteFileBytes(folder.path + "tsr.exe", std::string(70000, 'p')));
+    AppendRecordEntry(wizard.dialog, (folder.path + "tsr.exe").c_str());
+    // Named twice, in another case too: one file.
+    AppendRecordEntry(wizard.dialog, (folder.path + "TSR.EXE").c_str());
+    // Moved: the cancelled line's file is no longer the installation's.
+    ASSERT_TRUE(WriteFileBytes(folder.path + "left.htm", std::string(40000, 'l')));
+    ASSERT_TRUE(WriteFileBytes(folder.path + "moved.htm", std::string(3000, 'm')));
+    AppendRecordEntry(wizard.dialog, (folder.path + "left.htm").c_str());
+    RecordMovedFile(wizard.dialog, folder.path + "left.htm", folder.path + "moved.htm");
+    // Tagged entries and a missing file hold no bytes of their own.
+    AppendRecordEntry(wizard.dialog, ("MKDIR:" + folder.path).c_str());
+    AppendRecordLines(wizard.dialog, {"LINKPATH:" + folder.path + "tsr.exe",
+                                      "LINKITEMPATH:" + folder.path + "tsr.exe"});
+    AppendRecordEntry(wizard.dialog, (folder.path + "missing.dll").c_str());
+
+    const std::string before = Today();
+    RegisterUninstaller(wizard.dialog, true);
+    const std::string after = Today();
+    const size_t bytes = SizeOf(record) + 5000 + 70000 + 3000;
+
+    const struct {
+        const char* name;
+        std::string text;
+    } texts[] = {
+        {"DisplayName", "Tessarine"},
+        {"UninstallString", "\"" + uninstaller + "\" " + record},
+        {"QuietUninstallString", "\"" + uninstaller + "\" /S " + record},
+        {"DisplayVersion", PRODUCT_FILE_VERSION_TEXT},
+        {"Publisher", "Brightmoss"},
+        {"DisplayIcon", folder.path + "tsr.exe"},
+        {"InstallLocation", folder.path},
+        {"URLInfoAbout", kProduct.HomePageAddress},
+    };
+    for (const auto& row : texts) {
+        const EntryValue value = ReadEntryValue(row.name);
+        EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ)) << row.name;
+        EXPECT_EQ(value.text, row.text) << row.name;
+        EXPECT_TRUE(value.whole) << row.name;
+    }
+    const EntryValue date = ReadEntryValue("InstallDate");
+    EXPECT_EQ(date.type, static_cast<DWORD>(REG_SZ));
+    EXPECT_TRUE(date.text == before || date.text == after) << date.text;
+
+    const struct {
+        const char* name;
+        DWORD number;
+    } numbers[] = {
+        {"EstimatedSize", static_cast<DWORD>((bytes + 1023) / 1024)},
+        {"VersionMajor", PRODUCT_VERSION_MAJOR},
+        {"VersionMinor", PRODUCT_VERSION_MINOR},
+        {"NoModify", 1},
+        {"NoRepair", 1},
+    };
+    for (const auto& row : numbers) {
+        const EntryValue value = ReadEntryValue(row.name);
+        EXPECT_EQ(value.type, static_cast<DWORD>(REG_DWORD)) << row.name;
+        EXPECT_EQ(value.number, row.number) << row.name;
+    }
+
+    // Registered again once more is installed: the size follows the record.
+    ASSERT_TRUE(WriteFileBytes(folder.path + "more.dat", std::string(300000, 'd')));
+    AppendRecordEntry(wizard.dialog, (folder.path + "more.dat").c_str());
+    RegisterUninstaller(wizard.dialog, true);
+    EXPECT_EQ(ReadEntryValue("EstimatedSize").number,
+              static_cast<DWORD>((SizeOf(record) + 5000 + 70000 + 3000 + 300000 + 1023) / 1024));
 }
 
 TEST(InstallRecordWin, ReinstallationReplacesRecordAndOverwritesValues) {
@@ -216,5 +336,12 @@ TEST(InstallRecordWin, NamesOutsideTheCodePageAreKeptWhole) {
         EXPECT_EQ(log.compare(0, 3, "\xEF\xBB\xBF") == 0, row.marked);
         EXPECT_NE(log.find("Install path: " + path + "\r\n"), std::string::npos) << log;
         EXPECT_EQ(wizard.Lines().back(), "Install path: " + folder.path);
+
+        ASSERT_TRUE(WriteFileBytes(folder.path + "VORNUNIN.EXE", "uninstaller"));
+        RegisterUninstaller(wizard.dialog, true);
+        EXPECT_EQ(ReadEntryValue("InstallLocation").text, folder.path);
+        EXPECT_EQ(ReadEntryValue("DisplayIcon").text, folder.path + "tsr.exe");
+        EXPECT_EQ(ReadEntryValue("QuietUninstallString").text,
+                  "\"" + folder.path + "VORNUNIN.EXE\" /S " + folder.path + "INSTALLD.TXT");
     }
 }
