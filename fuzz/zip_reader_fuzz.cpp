@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
 
     ClearInflateWindow();
-    const ProgressSink sink = {CheckLine, nullptr};
+    const ProgressSink sink = {CheckLine, nullptr, nullptr};
     LimitFileSize(true);
     int code = ExtractArchive(g_archive.c_str(), g_destination.c_str(), &sink);
     LimitFileSize(false);

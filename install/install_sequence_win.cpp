@@ -37,8 +37,10 @@ bool g_volumeFull = false;
 
 void AddLine(HWND dialog, const std::string& line) { AddProgressLine(dialog, line.c_str()); }
 
+// A step's last line, drawn now: the next step may take a while.
 void AddTimeStampLine(HWND dialog, const char* format) {
     AddLine(dialog, FormatText(format, FormatTimeStamp(time(nullptr)).c_str()));
+    FlushProgressList();
 }
 
 void EnableButton(HWND dialog, int id, bool enabled) {
@@ -51,6 +53,7 @@ void ShowFailure(HWND dialog, const char* text) { TellUser(dialog, dialog, text)
 
 void AddOutcomeLine(HWND dialog, int succeeded, const char* success, const char* failure) {
     AddProgressLine(dialog, succeeded ? success : failure);
+    FlushProgressList();
 }
 
 void AddHeaderLines(HWND dialog, const std::string& installFolder, const std::string& started) {
@@ -59,6 +62,7 @@ void AddHeaderLines(HWND dialog, const std::string& installFolder, const std::st
     AddLine(dialog, FormatText("Install path: %s", installFolder.c_str()));
     AddLine(dialog,
             FormatText("Windows version: %s", ExpandedText(dialog, "%%WINDOWSVERSION%%").c_str()));
+    FlushProgressList();
     RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
@@ -107,6 +111,7 @@ int RunInstallSequence(HWND dialog) {
     g_uninstallerUnpacked = false;
     g_volumeFull = false;
     const int unpacked = UnpackPayload(kProduct.PayloadResource, installFolder.c_str(), dialog);
+    FlushProgressList();
     RegisterUninstaller(dialog, g_uninstallerUnpacked);
     if (!unpacked) {
         // The unpacker's own failures are noted where they happen; a member

@@ -4,11 +4,35 @@
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 
+namespace {
+
+// About one display frame: the list is drawn no more often than that.
+constexpr DWORD kFrameMs = 16;
+
+// The list whose drawing is held back, and since when it was last drawn.
+struct HeldDrawing {
+    HWND list = nullptr;
+    DWORD drawnAt = 0;
+    bool pending = false; // lines added since then, not yet drawn
+};
+HeldDrawing g_held;
+
+void DrawNow(HWND list) {
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+    g_held = {list, GetTickCount(), false};
+}
+
+} // namespace
+
 // The install sequence does not return to the message loop while it runs, so
-// the list is repainted here, line by line, or the user would see nothing.
-// Drawing is held back while the line is added and scrolled into view: each
-// of the two would otherwise repaint the scroll bar on its own, which under
-// some window systems costs more than the whole line's decoding.
+// the list is drawn from here, or the user would see nothing. Drawing stays
+// off while lines are added and scrolled into view, and comes on at most once
+// per display frame: each line drawn on its own would repaint the scroll bar
+// twice, which under some window systems costs more than the line's decoding.
+// Lines held back are drawn by the next line a frame later, by the unpacker's
+// tick while a long member inflates, and at the end of each step.
 void AddProgressLine(HWND dialog, const char* text) {
     HWND list = GetDlgItem(dialog, IDC_PROGRESS_LIST);
     if (list == nullptr || text == nullptr) return;
@@ -20,15 +44,30 @@ void AddProgressLine(HWND dialog, const char* text) {
     const LRESULT index =
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
     if (index >= 0) SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
-    if (shown) {
-        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-        InvalidateRect(list, nullptr, TRUE);
+    if (!shown) {
+        UpdateWindow(list);
+        return;
     }
-    UpdateWindow(list);
+    if (g_held.list == list && GetTickCount() - g_held.drawnAt < kFrameMs) {
+        g_held.pending = true;
+        return;
+    }
+    DrawNow(list);
+}
+
+void TickProgressList() {
+    if (g_held.pending && GetTickCount() - g_held.drawnAt >= kFrameMs && IsWindow(g_held.list))
+        DrawNow(g_held.list);
+}
+
+void FlushProgressList() {
+    if (g_held.pending && IsWindow(g_held.list)) DrawNow(g_held.list);
 }
 
 void TellUser(HWND owner, HWND dialog, const char* text) {
     if (text == nullptr) return;
+    FlushProgressList();
     if (!g_silent) MessageBoxW(owner, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
     AddProgressLine(dialog, text);
+    FlushProgressList();
 }

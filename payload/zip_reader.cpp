@@ -253,6 +253,7 @@ int FlushWriteBehind() {
         r.writeFailed = kWriteFailed;
         return kZipCreateOrWriteFailed;
     }
+    if (r.progress && r.progress->tick) r.progress->tick(r.progress->context);
     return kZipOk;
 }
 

@@ -6,6 +6,9 @@
 struct ProgressSink {
     void (*send)(void* context, const char* line);
     void* context;
+    // Called after each piece of output written (at most 32 KiB), so that a
+    // long member lets the sink show what it has; may be null.
+    void (*tick)(void* context);
 };
 
 // Returns the reader's graded result code (0 all well, 1 warning, ... 51).

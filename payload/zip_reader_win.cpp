@@ -1,5 +1,6 @@
 #include "payload/zip_reader_win.h"
 
+#include "install/progress_list.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -8,9 +9,11 @@ void SendLineToWindow(void* context, const char* line) {
     SendMessageW(static_cast<HWND>(context), WM_PROGRESS_LINE, 0, reinterpret_cast<LPARAM>(line));
 }
 
+void ShowLinesInTime(void*) { TickProgressList(); }
+
 } // namespace
 
 int ExtractArchive(const char* archivePath, const char* destinationFolder, HWND progressWindow) {
-    const ProgressSink sink = {SendLineToWindow, progressWindow};
+    const ProgressSink sink = {SendLineToWindow, progressWindow, ShowLinesInTime};
     return ExtractArchive(archivePath, destinationFolder, progressWindow ? &sink : nullptr);
 }

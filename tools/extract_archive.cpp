@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     if (!MakeDestination(argv[2])) return kNoDestination;
     // A crash must show as a crash, not as the exit status 0 of the handlers.
     SetExitOnSignals(false);
-    const ProgressSink sink = {PrintLine, nullptr};
+    const ProgressSink sink = {PrintLine, nullptr, nullptr};
     int code = ExtractArchive(argv[1], argv[2], &sink);
     std::fflush(stdout);
     return code;

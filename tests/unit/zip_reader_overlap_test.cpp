@@ -142,7 +142,7 @@ TEST_F(ZipReaderOverlap, OnlyTheFirstOfOverlappingMembersIsExtracted) {
         const fs::path archive = dest.string() + ".zip";
         std::ofstream(archive, std::ios::binary) << Build(c.archive);
         Lines lines;
-        const ProgressSink sink = {CollectLine, &lines};
+        const ProgressSink sink = {CollectLine, &lines, nullptr};
         EXPECT_EQ(ExtractArchive(archive.c_str(), dest.c_str(), &sink), c.code);
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(Files(dest), c.files);

@@ -79,7 +79,7 @@ class ZipReaderTest : public ::testing::Test {
 
     Outcome ExtractFile(const std::string& archivePath, const std::string& destination) {
         Outcome outcome;
-        const ProgressSink sink = {CollectLine, &outcome.lines};
+        const ProgressSink sink = {CollectLine, &outcome.lines, nullptr};
         outcome.code = ExtractArchive(archivePath.c_str(), destination.c_str(), &sink);
         return outcome;
     }

@@ -173,3 +173,72 @@ TEST(InstallSequence, ProgressLinesScrollIntoViewAndLeaveAHiddenListHidden) {
     EXPECT_FALSE(IsWindowVisible(list));
     EXPECT_EQ(wizard.Lines().back(), "Final installation options beginning at ...");
 }
+
+namespace {
+
+// Counts the paintings of a window, by taking over its window procedure.
+struct PaintCounter {
+    static int& Count() {
+        static int count = 0;
+        return count;
+    }
+    static WNDPROC& Original() {
+        static WNDPROC original = nullptr;
+        return original;
+    }
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_PAINT) ++Count();
+        return CallWindowProcW(Original(), window, message, wParam, lParam);
+    }
+    explicit PaintCounter(HWND window) {
+        Count() = 0;
+        Original() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintCounter::Procedure)));
+    }
+};
+
+} // namespace
+
+TEST(InstallSequence, ProgressLinesAreDrawnAtMostOncePerFrameAndNoneIsLeftUndrawn) {
+    WizardWindow wizard("C:\\T\\");
+    ShowWindow(wizard.dialog, SW_SHOWNOACTIVATE);
+    UpdateWindow(wizard.dialog);
+    HWND list = GetDlgItem(wizard.dialog, IDC_PROGRESS_LIST);
+    PaintCounter paints(list);
+
+    // A burst of lines: every one is added, in order, but the list is drawn
+    // about once per 16 ms frame, not once per line.
+    const DWORD start = GetTickCount();
+    for (int i = 0; i < 2000; ++i)
+        AddProgressLine(wizard.dialog, ("line " + std::to_string(i)).c_str());
+    const DWORD elapsed = GetTickCount() - start;
+    const Lines lines = wizard.Lines();
+    ASSERT_EQ(lines.size(), 2000u);
+    EXPECT_EQ(lines.front(), "line 0");
+    EXPECT_EQ(lines.back(), "line 1999");
+    EXPECT_LE(PaintCounter::Count(), static_cast<int>(elapsed / 16) + 2)
+        << PaintCounter::Count() << " drawings in " << elapsed << " ms";
+
+    // The last lines wait no longer than a frame of further work: a tick a
+    // frame later draws them, one within the frame does not.
+    const int before = PaintCounter::Count();
+    AddProgressLine(wizard.dialog, "Inflating: a long member ");
+    AddProgressLine(wizard.dialog, "Inflating: another ");
+    TickProgressList();
+    const int drawnWithinTheFrame = PaintCounter::Count() - before;
+    Sleep(40);
+    TickProgressList();
+    EXPECT_GT(PaintCounter::Count() - before, drawnWithinTheFrame) << "the held line was not drawn";
+    // Nothing held back: a flush draws nothing more.
+    const int drawn = PaintCounter::Count();
+    FlushProgressList();
+    TickProgressList();
+    EXPECT_EQ(PaintCounter::Count(), drawn);
+    // And the list shows its newest line.
+    RECT client, item;
+    GetClientRect(list, &client);
+    SendMessageW(list, LB_GETITEMRECT, 2001, reinterpret_cast<LPARAM>(&item));
+    EXPECT_GE(item.top, client.top);
+    EXPECT_LE(item.bottom, client.bottom);
+}
+
