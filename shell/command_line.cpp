@@ -47,7 +47,19 @@ std::vector<std::string> Words(const std::string& line, std::string& rest, bool&
             break;
         }
         std::string word;
-        if (StartsWithIgnoringCase(line, at, "/LOG=\"")) {
+        // A switch quoted whole, as programs that start others quote every
+        // argument with a blank: "/D=C:\My Folder", "/LOG=C:\my log.txt".
+        if (line[at] == '"') {
+            const size_t close = line.find('"', at + 1);
+            const size_t end = close == std::string::npos ? line.size() : close;
+            word = line.substr(at + 1, end - at - 1);
+            at = close == std::string::npos ? line.size() : close + 1;
+            if (StartsWithIgnoringCase(word, 0, "/D=")) {
+                rest = WithoutFinalBlanks(word.substr(3));
+                hasFolder = true;
+                break;
+            }
+        } else if (StartsWithIgnoringCase(line, at, "/LOG=\"")) {
             const size_t close = line.find('"', at + 6);
             const size_t end = close == std::string::npos ? line.size() : close + 1;
             word = line.substr(at, end - at);

@@ -53,6 +53,9 @@ TEST(CommandLine, SilentSwitchesAndTheirFaults) {
          {false, true, true, "C:\\Program Files\\Caf\xC3\xA9 T", ""}, ""},
         {"/S /d=\\\\server\\share\\T", true, {false, true, true, "\\\\server\\share\\T", ""}, ""},
         {"/S /D=C:\\a /NODESKTOP", true, {false, true, true, "C:\\a /NODESKTOP", ""}, ""},
+        // Switches quoted whole, as a starting program quotes an argument with blanks.
+        {"/S \"/D=C:\\My Folder\\T\"", true, {false, true, true, "C:\\My Folder\\T", ""}, ""},
+        {"\"/LOG=C:\\my log.txt\" /S", true, {false, true, true, "", "C:\\my log.txt"}, ""},
         {"/S /LOG=C:\\logs\\t.log", true, {false, true, true, "", "C:\\logs\\t.log"}, ""},
         {"/S /log=\"C:\\my logs\\t.log\" /NODESKTOP", true,
          {false, false, true, "", "C:\\my logs\\t.log"}, ""},
