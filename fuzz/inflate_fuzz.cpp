@@ -21,6 +21,11 @@ std::vector<uint8_t>& Ours() {
     return buffer;
 }
 
+std::vector<uint8_t>& Narrow() {
+    static std::vector<uint8_t> buffer(kOutputCapacity);
+    return buffer;
+}
+
 std::vector<uint8_t>& Theirs() {
     static std::vector<uint8_t> buffer(kOutputCapacity);
     return buffer;
@@ -30,11 +35,21 @@ std::vector<uint8_t>& Theirs() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Distances may reach before the stream's start: make that deterministic.
+    // The installer's 32-bit loop and the 64-bit one must agree byte for byte.
+    SetInflateBitBufferWidth(32);
+    ClearInflateWindow();
+    size_t narrowLength = 0;
+    const int narrowCode =
+        InflateBuffer(data, size, Narrow().data(), Narrow().size(), &narrowLength);
+    SetInflateBitBufferWidth(64);
     ClearInflateWindow();
     size_t length = 0;
     int code = InflateBuffer(data, size, Ours().data(), Ours().size(), &length);
     if (code < 0 || code > 3) std::abort();
     if (length > size * kMostOutputPerInputByte + 65536) std::abort();
+    if (narrowCode != code || narrowLength != length ||
+        std::memcmp(Narrow().data(), Ours().data(), length) != 0)
+        std::abort();
 
     z_stream z{};
     if (inflateInit2(&z, -15) != Z_OK) return 0;

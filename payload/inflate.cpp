@@ -12,13 +12,24 @@
 // access; longer codes go on into sub-tables that are chained to the first
 // level's allocation so that one walk releases them all.
 //
-// Why it is fast: the bit buffer is 64 bits wide and is refilled with one
-// 8-byte load whenever eight input bytes are at hand, which is enough for a
-// whole length/distance pair, so the main loop looks at its input once per
-// symbol. Near the end of the input or of the window a careful loop follows
-// the same rules a byte at a time. Back-references are copied as blocks where
-// source and destination allow, always with exact lengths: the bytes just past
-// a copy may still be referenced from 32768 bytes back.
+// Why it is fast: the main loop's bit buffer is as wide as the machine's
+// registers and is refilled by one unaligned load of that width, with no test
+// of the bit count. On a 64-bit machine one 8-byte load leaves at least 56
+// bits, enough for a whole length/distance pair (48) or three literals, so the
+// loop looks at its input once per symbol. On a 32-bit machine a 64-bit buffer
+// would live in a register pair and every shift would take several
+// instructions and a scarce register; there the buffer is 32 bits and a 4-byte
+// load leaves at least 24 bits: enough for a length code and its extra bits
+// (20), or for a first-level literal (9) and any code after it (15). A second
+// load before the distance code covers it, and a third is needed only when a
+// distance code longer than the first level leaves too few bits for its extra
+// bits. The first levels stay at 9 and 6 bits on both: their tables (4 KiB and
+// 512 bytes of 8-byte entries on 32 bits, twice that on 64) stay in the
+// first-level cache, and 9 bits keep two literals within one 32-bit refill.
+// Near the end of the input or of the window a careful loop follows the same
+// rules a byte at a time. Back-references are copied as blocks where source and
+// destination allow, always with exact lengths: the bytes just past a copy may
+// still be referenced from 32768 bytes back.
 //
 // Decoding always ends. Past the end of the data the last byte is repeated so
 // that a lookup may look ahead, but a code that consumes any of those bits
@@ -57,14 +68,17 @@ constexpr uint8_t kOpEndOfBlock = 15;
 constexpr uint8_t kOpLiteral = 16; // also the base of links: 16 + sub-table bits
 constexpr uint8_t kOpInvalid = 99;
 
-// The longest a length/distance pair can be: 15 + 5 + 15 + 13 bits. A refill
-// from eight input bytes leaves at least 56 bits, enough for a pair or for
-// three literals.
-constexpr unsigned kMaxPairBits = 48;
-constexpr unsigned kBitsAfterRefill = 56;
-constexpr unsigned kFastInputBytes = 8;
-static_assert(kMaxPairBits <= kBitsAfterRefill && 3 * 15 <= kBitsAfterRefill,
-              "one refill must cover a whole symbol");
+// The longest codes and extra bits: 15 + 5 bits for a length, 15 + 13 for a
+// distance. A refill of a bit buffer of W bits leaves at least W - 8.
+constexpr unsigned kMaxLengthBits = 15 + 5;
+constexpr unsigned kMaxPairBits = kMaxLengthBits + 15 + 13;
+static_assert(kMaxPairBits <= 56 && 3 * 15 <= 56,
+              "one 64-bit refill must cover a whole pair or three literals");
+static_assert(kMaxLengthBits <= 24 && kLiteralLengthLookupBits + 15 <= 24 && 15 <= 24,
+              "one 32-bit refill must cover a length, a distance code, or two literals");
+
+// The main loop's bit buffer: a machine register.
+constexpr bool kNarrowBitBuffer = sizeof(void*) < sizeof(uint64_t);
 
 // The bit count comes first: the main loop shifts the bit buffer by the first
 // byte of an entry as soon as it is loaded.
@@ -104,9 +118,11 @@ struct InflateState {
     const InflateIo* io;
     TableAllocator allocate;
     TableReleaser release;
+    bool narrowBitBuffer; // the main loop's bit buffer is 32 bits wide
 };
 
-InflateState g_inflate = {{}, 0, 0, 0, 0, 0, nullptr, nullptr, false, nullptr, nullptr, nullptr};
+InflateState g_inflate = {
+    {}, 0, 0, 0, 0, 0, nullptr, nullptr, false, nullptr, nullptr, nullptr, kNarrowBitBuffer};
 
 // ---- Output ----
 
@@ -171,9 +187,6 @@ struct BitInput {
             count += 8;
         }
     }
-
-    // Whether the main loop may run: it loads eight input bytes at a time.
-    bool CanRefillFast() const { return end - next >= static_cast<ptrdiff_t>(kFastInputBytes); }
 
     uint32_t Peek(unsigned bits) const { return static_cast<uint32_t>(buffer) & Mask(bits); }
     void Drop(unsigned bits) {
@@ -364,27 +377,37 @@ inline void Copy8(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 8); 
 inline void Copy4(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 4); }
 inline void Copy16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
 
+// Copies length bytes (at least one) between places that do not overlap, in a
+// few fixed-size moves where the length allows: most matches are short, and a
+// call to the C runtime would cost more than the copy.
+inline void CopyApart(uint8_t* to, const uint8_t* from, unsigned length) {
+    if (length <= 8) {
+        if (length >= 4) {
+            Copy4(to, from);
+            Copy4(to + length - 4, from + length - 4);
+        } else { // 1-3 bytes: the first, the middle and the last
+            to[0] = from[0];
+            to[length / 2] = from[length / 2];
+            to[length - 1] = from[length - 1];
+        }
+    } else if (length <= 16) {
+        Copy8(to, from);
+        Copy8(to + length - 8, from + length - 8);
+    } else if (length <= 32) {
+        Copy16(to, from);
+        Copy16(to + length - 16, from + length - 16);
+    } else {
+        std::memcpy(to, from, length);
+    }
+}
+
 // Copies length bytes from distance bytes back (from < to), as a copy from lower
 // to higher addresses would: a distance shorter than the length repeats the
 // bytes just written.
 inline void CopyForward(uint8_t* to, const uint8_t* from, unsigned length) {
     unsigned distance = static_cast<unsigned>(to - from);
     if (distance >= length) {
-        if (length >= 8 && length <= 16) {
-            Copy8(to, from);
-            Copy8(to + length - 8, from + length - 8);
-        } else if (length >= 4 && length < 8) {
-            Copy4(to, from);
-            Copy4(to + length - 4, from + length - 4);
-        } else if (length > 16 && length <= 32) {
-            Copy16(to, from);
-            Copy16(to + length - 16, from + length - 16);
-        } else if (length < 4) {
-            while (length--)
-                *to++ = *from++;
-        } else {
-            std::memcpy(to, from, length);
-        }
+        CopyApart(to, from, length);
     } else if (distance == 1) {
         std::memset(to, *from, length);
     } else if (distance >= 8) {
@@ -421,15 +444,16 @@ inline void CopyMatchInside(uint8_t* window, unsigned position, unsigned length,
         CopyForward(to, to - distance, length);
         return;
     }
-    // The source starts in what is left of the window's previous round.
+    // The source starts in what is left of the window's previous round, above
+    // the destination; they overlap only for distances within a match of 32768.
     unsigned from = position + kWindowSize - distance;
     unsigned first = kWindowSize - from;
-    if (first >= length) {
-        std::memmove(to, window + from, length);
-        return;
-    }
-    std::memmove(to, window + from, first);
-    CopyForward(to + first, window, length - first);
+    if (first > length) first = length;
+    if (from - position >= first)
+        CopyApart(to, window + from, first);
+    else
+        std::memmove(to, window + from, first);
+    if (first < length) CopyForward(to + first, window, length - first);
 }
 
 // A back-reference anywhere: in pieces that end at the window's end for both
@@ -478,8 +502,9 @@ enum class FastStop { Careful, EndOfBlock, Invalid };
 
 // Follows the sub-table links from a first-level entry (read at first) to the
 // code's final entry, dropping the bits of each; false at an invalid code.
+template <typename Word>
 __attribute__((always_inline)) inline bool ResolveEntry(const DecodeEntry* link, EntryHead& entry,
-                                                        uint64_t& buffer, unsigned& count) {
+                                                        Word& buffer, unsigned& count) {
     while (entry.operation > kOpLiteral) {
         if (entry.operation == kOpInvalid) return false;
         buffer >>= entry.bits;
@@ -492,50 +517,66 @@ __attribute__((always_inline)) inline bool ResolveEntry(const DecodeEntry* link,
     return true;
 }
 
-// The main loop: runs while eight input bytes are at hand and a whole copy fits
-// before the end of the window. One refill per symbol gives at least 56 bits,
-// more than a length/distance pair can take (48), so no bit count is checked
-// inside.
+// Puts the bytes at next into the bit buffer above its count bits, so that it
+// holds at least W - 8 bits, and steps over the whole bytes taken. Bits past
+// those bytes are the low bits of the next byte, which the next refill puts
+// there again: they may stay until the main loop ends.
+template <typename Word>
+__attribute__((always_inline)) inline void Refill(Word& buffer, unsigned& count,
+                                                  const uint8_t*& next) {
+    constexpr unsigned kBits = 8 * sizeof(Word);
+    Word word;
+    std::memcpy(&word, next, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = sizeof word == 8 ? Word(__builtin_bswap64(word)) : Word(__builtin_bswap32(word));
+#endif
+    buffer |= word << count;
+    next += (kBits - 1 - count) >> 3;
+    count |= kBits - 8; // the whole bytes taken: count < W
+}
+
+// The main loop: runs while its refills have input at hand and a whole copy
+// fits before the end of the window. The refills give enough bits for each
+// step (see the constants above), so no bit count is checked inside, except for
+// a narrow buffer's long distance codes.
+template <typename Word>
 FastStop DecodeFast(BitInput& in, unsigned& windowPosition, const DecodeEntry* literalTable,
                     const DecodeEntry* distanceTable, uint32_t literalMask, uint32_t distanceMask) {
-    if (!in.CanRefillFast()) return FastStop::Careful;
+    constexpr bool kNarrow = sizeof(Word) < sizeof(uint64_t);
+    // The most input one step may look at: one load for a wide buffer; two
+    // refills and a load for a narrow one.
+    constexpr ptrdiff_t kInputBytes = kNarrow ? 3 + 3 + 4 : 8;
+    if (in.end - in.next < kInputBytes || in.count >= 8 * sizeof(Word)) return FastStop::Careful;
     uint8_t* window = g_inflate.window;
-    uint64_t buffer = in.buffer;
+    Word buffer = static_cast<Word>(in.buffer);
     unsigned count = in.count;
     const uint8_t* next = in.next;
-    const uint8_t* const last = in.end - kFastInputBytes;
+    const uint8_t* const last = in.end - kInputBytes;
     unsigned position = windowPosition;
     FastStop stop = FastStop::Careful;
 
     while (next <= last && position <= kWindowSize - kMaxMatch) {
-        uint64_t word;
-        std::memcpy(&word, next, sizeof word);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-        word = __builtin_bswap64(word);
-#endif
-        // Bits past the whole bytes taken are the low bits of the next byte,
-        // which the next refill puts there again: they may stay until the loop
-        // ends.
-        buffer |= word << count;
-        next += (63 - count) >> 3;
-        count |= kBitsAfterRefill; // the whole bytes taken: count < 64
+        Refill(buffer, count, next);
 
         EntryHead entry = Head(literalTable + (buffer & literalMask));
         if (entry.operation == kOpLiteral) {
+            // A first-level literal: the bits left cover one more code, and on
+            // a wide buffer two.
             buffer >>= entry.bits;
             count -= entry.bits;
             window[position++] = static_cast<uint8_t>(entry.value);
-            // Enough bits are left for two more literals (3 x 15 < 56).
             entry = Head(literalTable + (buffer & literalMask));
             if (entry.operation == kOpLiteral) {
                 buffer >>= entry.bits;
                 count -= entry.bits;
                 window[position++] = static_cast<uint8_t>(entry.value);
-                entry = Head(literalTable + (buffer & literalMask));
-                if (entry.operation == kOpLiteral) {
-                    buffer >>= entry.bits;
-                    count -= entry.bits;
-                    window[position++] = static_cast<uint8_t>(entry.value);
+                if (!kNarrow) {
+                    entry = Head(literalTable + (buffer & literalMask));
+                    if (entry.operation == kOpLiteral) {
+                        buffer >>= entry.bits;
+                        count -= entry.bits;
+                        window[position++] = static_cast<uint8_t>(entry.value);
+                    }
                 }
             }
             continue;
@@ -560,12 +601,14 @@ FastStop DecodeFast(BitInput& in, unsigned& windowPosition, const DecodeEntry* l
             stop = FastStop::Invalid;
             break;
         }
+        if (kNarrow) Refill(buffer, count, next);
         const DecodeEntry* first = distanceTable + (buffer & distanceMask);
         entry = Head(first);
         if (!ResolveEntry(first, entry, buffer, count)) {
             stop = FastStop::Invalid;
             break;
         }
+        if (kNarrow && count < entry.operation) Refill(buffer, count, next);
         unsigned distance = entry.value + (static_cast<uint32_t>(buffer) & Mask(entry.operation));
         buffer >>= entry.operation;
         count -= entry.operation;
@@ -577,7 +620,7 @@ FastStop DecodeFast(BitInput& in, unsigned& windowPosition, const DecodeEntry* l
             position = 0;
         }
     }
-    in.buffer = buffer & ((uint64_t(1) << count) - 1);
+    in.buffer = buffer & ((Word(1) << count) - 1);
     in.count = count;
     in.next = next;
     windowPosition = position;
@@ -610,8 +653,11 @@ int DecodeBlockCodes(const DecodeEntry* literalTable, const DecodeEntry* distanc
     int result = kInflateOk;
 
     for (;;) {
-        FastStop stop = DecodeFast(in, position, literalTable, distanceTable, Mask(literalBits),
-                                   Mask(distanceBits));
+        FastStop stop = g_inflate.narrowBitBuffer
+                            ? DecodeFast<uint32_t>(in, position, literalTable, distanceTable,
+                                                   Mask(literalBits), Mask(distanceBits))
+                            : DecodeFast<uint64_t>(in, position, literalTable, distanceTable,
+                                                   Mask(literalBits), Mask(distanceBits));
         if (stop == FastStop::EndOfBlock) break;
         if (stop == FastStop::Invalid) {
             result = kInflateBadData;
@@ -960,4 +1006,8 @@ void ClearInflateWindow() { std::memset(g_inflate.window, 0, sizeof g_inflate.wi
 void SetTableAllocator(TableAllocator allocate, TableReleaser release) {
     g_inflate.allocate = allocate;
     g_inflate.release = release;
+}
+
+void SetInflateBitBufferWidth(unsigned bits) {
+    g_inflate.narrowBitBuffer = bits == 0 ? kNarrowBitBuffer : bits == 32;
 }

@@ -43,3 +43,8 @@ void ClearInflateWindow();
 using TableAllocator = void* (*)(size_t size);
 using TableReleaser = void (*)(void* block);
 void SetTableAllocator(TableAllocator allocate, TableReleaser release);
+
+// For tests and fuzzing: the width of the main loop's bit buffer, 32 or 64
+// bits (0 restores the one that suits the machine). Outputs and results are the
+// same with either.
+void SetInflateBitBufferWidth(unsigned bits);

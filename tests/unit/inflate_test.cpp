@@ -1,5 +1,7 @@
 // The Deflate decoder: crafted streams for its edge cases and invalid data, and
-// a comparison with zlib over many generated inputs.
+// a comparison with zlib over many generated inputs. Every case runs with both
+// widths of the main loop's bit buffer: the 32-bit one is what the installer
+// runs, the 64-bit one what a 64-bit build runs.
 #include "payload/inflate.h"
 
 #include <gtest/gtest.h>
@@ -81,9 +83,20 @@ std::string WithZeros(BitWriter w) {
     return w.Finish();
 }
 
+class Inflater : public testing::TestWithParam<unsigned> {
+  protected:
+    void SetUp() override { SetInflateBitBufferWidth(GetParam()); }
+    void TearDown() override { SetInflateBitBufferWidth(0); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BitBuffer, Inflater, testing::Values(32u, 64u),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return std::to_string(info.param) + "Bits";
+                         });
+
 } // namespace
 
-TEST(Inflate, CraftedStreams) {
+TEST_P(Inflater, CraftedStreams) {
     struct Row {
         const char* behaviour;
         std::function<std::string()> stream;
@@ -297,7 +310,7 @@ std::string Expand(std::string out, const std::vector<Symbol>& symbols) {
 
 } // namespace
 
-TEST(Inflate, BackReferencesAcrossTheWindow) {
+TEST_P(Inflater, BackReferencesAcrossTheWindow) {
     struct Row {
         const char* behaviour;
         size_t prefix;
@@ -339,7 +352,7 @@ TEST(Inflate, BackReferencesAcrossTheWindow) {
     }
 }
 
-TEST(Inflate, DistanceBeyondTheStreamReachesThePreviousOne) {
+TEST_P(Inflater, DistanceBeyondTheStreamReachesThePreviousOne) {
     // Every stream starts at window position 0; the window keeps what the
     // earlier stream left, so distance d at the start reads position 32768 - d.
     ClearInflateWindow();
@@ -393,7 +406,66 @@ struct RecordingIo {
 
 } // namespace
 
-TEST(Inflate, WindowIsPassedOnWhenFullAndAtTheEnd) {
+// Codes of up to 15 bits with the most extra bits (a pair of 48 bits: the
+// length code 284 and the distance codes 28 and 29) mixed with 1-bit and 15-bit
+// literals, so that codes and extra bits fall on every bit position of the
+// refills and the stream ends at every byte alignment. Each stream is decoded
+// whole, offered in small pieces, and cut short within its last bytes.
+TEST_P(Inflater, LongestCodesAndExtraBitsAtEveryAlignment) {
+    std::vector<int> literalLengths(286, 0);
+    literalLengths['a'] = 1;
+    literalLengths[285] = 2; // length 258
+    literalLengths[256] = 3;
+    for (int i = 0; i < 11; ++i)
+        literalLengths['b' + i] = 4 + i;
+    literalLengths['q'] = 15;
+    literalLengths[284] = 15; // lengths 227-257, 5 extra bits
+    std::vector<int> distanceLengths(30, 0);
+    for (int code = 0; code < 14; ++code)
+        distanceLengths[static_cast<size_t>(code)] = 1 + code;
+    distanceLengths[28] = 15; // 16385-24576, 13 extra bits
+    distanceLengths[29] = 15; // 24577-32768, 13 extra bits
+
+    // A window's worth of output first, so that every distance is in reach.
+    std::vector<Symbol> symbols = {Symbol::Literal('a')};
+    for (int i = 0; i < 130; ++i)
+        symbols.push_back(Symbol::Match(258, 1));
+    uint32_t random = 7;
+    for (int i = 0; i < 1200; ++i) {
+        random = random * 1103515245u + 12345u;
+        switch ((random >> 16) % 6) {
+        case 0: symbols.push_back(Symbol::Literal('q')); break;
+        case 1: symbols.push_back(Symbol::Literal('a')); break;
+        case 2: symbols.push_back(Symbol::Match(257, 32768)); break;
+        case 3: symbols.push_back(Symbol::Match(227, 16385 + (random >> 8) % 8192)); break;
+        case 4: symbols.push_back(Symbol::Match(258, 1)); break;
+        default: symbols.push_back(Symbol::Literal('l')); break;
+        }
+    }
+    for (size_t extra = 0; extra < 8; ++extra) {
+        const std::vector<Symbol> used(symbols.begin(),
+                                       symbols.end() - static_cast<ptrdiff_t>(8 - extra));
+        const std::string stream = Dynamic(used, literalLengths, distanceLengths);
+        const std::string expected = Expand("", used);
+        Decoded d = Inflate(stream, expected.size() + 1);
+        ASSERT_EQ(d.code, 0) << "stream of " << stream.size() << " bytes";
+        ASSERT_TRUE(d.out == expected) << "stream of " << stream.size() << " bytes";
+        for (size_t piece = 1; piece <= 13; ++piece) {
+            RecordingIo io;
+            io.input = stream;
+            io.pieceSize = piece;
+            ASSERT_EQ(io.Run(), 0) << "pieces of " << piece;
+            ASSERT_TRUE(io.output == expected) << "pieces of " << piece;
+        }
+        for (size_t cut = stream.size() - 24; cut < stream.size(); ++cut) {
+            Decoded c = Inflate(stream.substr(0, cut), expected.size() + 1);
+            ASSERT_EQ(c.code, kInflateBadData) << "cut " << cut << " of " << stream.size();
+            ASSERT_LE(c.length, expected.size()) << "cut " << cut << " of " << stream.size();
+        }
+    }
+}
+
+TEST_P(Inflater, WindowIsPassedOnWhenFullAndAtTheEnd) {
     const std::string data = TextLike(100000, 3);
     for (int level : {0, 1, 9}) {
         RecordingIo io;
@@ -409,7 +481,7 @@ TEST(Inflate, WindowIsPassedOnWhenFullAndAtTheEnd) {
 // bytes at distance 1, so over these prefix lengths the first maximum-length
 // match starts at every position from before the last one that the fast
 // decode path takes on to past the end of the window.
-TEST(Inflate, LongestMatchesAtTheEndOfTheWindowMatchZlib) {
+TEST_P(Inflater, LongestMatchesAtTheEndOfTheWindowMatchZlib) {
     const std::string text = TextLike(32768 + 8, 5);
     const std::string run(3 * 258, '\x01');
     for (size_t prefixLength = 32768 - 258 - 8; prefixLength <= 32768 + 8; ++prefixLength) {
@@ -440,7 +512,7 @@ TEST(Inflate, LongestMatchesAtTheEndOfTheWindowMatchZlib) {
     }
 }
 
-TEST(Inflate, DataCutShortEndsWithAnError) {
+TEST_P(Inflater, DataCutShortEndsWithAnError) {
     // Every proper prefix of a stream lacks its last code: decoding must stop
     // with an error, and never produce more than the whole stream would.
     const std::string inputs[] = {TextLike(3000, 1), RandomBytes(3000, 2), std::string(5000, 'z')};
@@ -456,7 +528,7 @@ TEST(Inflate, DataCutShortEndsWithAnError) {
             }
 }
 
-TEST(Inflate, GarbageEndsWithBoundedOutput) {
+TEST_P(Inflater, GarbageEndsWithBoundedOutput) {
     // At most 258 bytes per two bits of input, whatever the bytes are.
     for (uint32_t seed = 1; seed <= 3000; ++seed) {
         const std::string garbage = RandomBytes(1 + seed % 300, seed);
@@ -484,7 +556,7 @@ void CountingRelease(void* block) {
 
 } // namespace
 
-TEST(Inflate, FailedTableAllocationReportsAndReleases) {
+TEST_P(Inflater, FailedTableAllocationReportsAndReleases) {
     const std::string data = TextLike(20000, 5) + RandomBytes(3000, 5);
     const std::string stream = Deflate(data, 9);
     SetTableAllocator(CountingAllocate, CountingRelease);
@@ -508,7 +580,7 @@ TEST(Inflate, FailedTableAllocationReportsAndReleases) {
     SetTableAllocator(nullptr, nullptr);
 }
 
-TEST(Inflate, MatchesZlibOnGeneratedInputs) {
+TEST_P(Inflater, MatchesZlibOnGeneratedInputs) {
     struct Input {
         const char* kind;
         std::string data;
@@ -535,7 +607,7 @@ TEST(Inflate, MatchesZlibOnGeneratedInputs) {
                 }
 }
 
-TEST(Inflate, MatchesZlibOnLargeInputs) {
+TEST_P(Inflater, MatchesZlibOnLargeInputs) {
     const std::string mixed = TextLike(3u << 20, 21) + RandomBytes(1u << 20, 22) +
                               TextLike(1u << 20, 23) + std::string(300000, '\0');
     for (int level : {1, 6, 9})

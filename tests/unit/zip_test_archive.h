@@ -1,8 +1,9 @@
 // Builds ZIP archives and raw Deflate streams byte by byte for the payload
 // tests, with every field under the test's control. Where zlib is at hand it
-// compresses and checks; the Windows-side tests make do without it.
+// compresses and checks; without it (a build that does not link it defines
+// ZIPTEST_WITHOUT_ZLIB) the CRC-32 comes from the payload's own.
 #pragma once
-#if __has_include(<zlib.h>)
+#if __has_include(<zlib.h>) && !defined(ZIPTEST_WITHOUT_ZLIB)
 #include <zlib.h>
 #define ZIPTEST_HAS_ZLIB 1
 #else

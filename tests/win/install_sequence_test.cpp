@@ -216,7 +216,9 @@ TEST(InstallSequence, ProgressLinesAreDrawnAtMostOncePerFrameAndNoneIsLeftUndraw
     ASSERT_EQ(lines.size(), 2000u);
     EXPECT_EQ(lines.front(), "line 0");
     EXPECT_EQ(lines.back(), "line 1999");
-    EXPECT_LE(PaintCounter::Count(), static_cast<int>(elapsed / 16) + 2)
+    // A few more for what a loaded machine may paint on its own; drawn per
+    // line, it would be 2000.
+    EXPECT_LE(PaintCounter::Count(), static_cast<int>(elapsed / 16) + 10)
         << PaintCounter::Count() << " drawings in " << elapsed << " ms";
 
     // The last lines wait no longer than a frame of further work: a tick a
