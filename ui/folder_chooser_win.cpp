@@ -55,6 +55,7 @@ INT_PTR OnChooserInit(HWND dialog, std::string* path) {
     HWND tree = TreeOf(dialog);
     FillDriveTree(tree);
     SelectPathInTree(tree, path->c_str(), FirstRootItem(tree));
+    LetOwnerButtonsTakeEnter(dialog);
     SetFocus(GetDlgItem(dialog, IDOK));
     CenterWindowOnScreen(dialog);
     return FALSE;
@@ -144,6 +145,7 @@ INT_PTR OnNameInit(HWND dialog, std::string* path) {
     HWND edit = GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT);
     SendMessageW(edit, EM_LIMITTEXT, kFolderPathCapacity, 0);
     SetWindowTextW(edit, Wide(kProduct.ProductName).c_str());
+    LetOwnerButtonsTakeEnter(dialog);
     SetFocus(edit);
     SendMessageW(edit, EM_SETSEL, 0, -1);
     CenterWindowOnScreen(dialog);

@@ -16,6 +16,11 @@ constexpr int kPressedShift = 2;         // pixels right and down while pressed
 constexpr int kPathBoxPaddingX = 4;
 constexpr int kPathBoxPaddingY = 2;
 constexpr int kPathBoxSlack = 16; // extra zeroed characters after the copied text
+constexpr int kFocusInset = 3;    // the focus cue inside the bevel, as on a push button
+const wchar_t kButtonProcProperty[] = L"OwnerButtonProc";
+
+bool g_keyboardCues = false;
+HHOOK g_keyWatch = nullptr;
 
 // A colour as three real components, stepped towards another colour.
 struct ColourRun {
@@ -85,6 +90,52 @@ HRGN RoundedButtonRegion(const RECT& r) {
         DeleteObject(pixel);
     }
     return region;
+}
+
+// The first key pressed turns the cues on and has the focused control
+// repainted at once, with its cue.
+LRESULT CALLBACK NoticeKey(int code, WPARAM key, LPARAM flags) {
+    const LRESULT result = CallNextHookEx(g_keyWatch, code, key, flags);
+    const bool pressed = (HIWORD(flags) & KF_UP) == 0;
+    if (code == HC_ACTION && pressed && !g_keyboardCues) {
+        SetKeyboardCues(true);
+        HWND focus = GetFocus();
+        if (focus != nullptr) InvalidateRect(focus, nullptr, FALSE);
+    }
+    return result;
+}
+
+bool IsEnterKeyDown(LPARAM query) {
+    const MSG* message = reinterpret_cast<const MSG*>(query);
+    return message != nullptr && message->message == WM_KEYDOWN && message->wParam == VK_RETURN;
+}
+
+LRESULT CALLBACK OwnerButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto original = reinterpret_cast<WNDPROC>(GetPropW(button, kButtonProcProperty));
+    switch (message) {
+    case WM_GETDLGCODE:
+        if (IsEnterKeyDown(lParam))
+            return CallWindowProcW(original, button, message, wParam, lParam) | DLGC_WANTMESSAGE;
+        break;
+    case WM_KEYDOWN:
+        if (wParam != VK_RETURN) break;
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        RemovePropW(button, kButtonProcProperty);
+        break;
+    default: break;
+    }
+    return CallWindowProcW(original, button, message, wParam, lParam);
+}
+
+bool IsOwnerDrawnButton(HWND window) {
+    wchar_t className[16] = L"";
+    GetClassNameW(window, className, 16);
+    return lstrcmpiW(className, L"button") == 0 &&
+           (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
 }
 
 } // namespace
@@ -179,6 +230,16 @@ int DrawOwnerButton(HWND, const DRAWITEMSTRUCT* item) {
     SetTextColor(dc, previousColour);
     SetBkMode(dc, previousMode);
 
+    if ((item->itemState & ODS_FOCUS) && !(item->itemState & ODS_NOFOCUSRECT) && g_keyboardCues) {
+        RECT focus = Shifted(r, shift);
+        InflateRect(&focus, -kFocusInset, -kFocusInset);
+        const COLORREF previousText = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+        const COLORREF previousBack = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        DrawFocusRect(dc, &focus);
+        SetBkColor(dc, previousBack);
+        SetTextColor(dc, previousText);
+    }
+
     SelectClipRgn(dc, nullptr);
     if (clip != nullptr) DeleteObject(clip);
     return 1;
@@ -210,6 +271,29 @@ int DrawPathDisplay(HWND dialog, const DRAWITEMSTRUCT* item) {
     if (previousFont != nullptr) SelectObject(dc, previousFont);
     free(text);
     return 1;
+}
+
+void WatchForKeyboardUse() {
+    if (g_keyWatch == nullptr)
+        g_keyWatch = SetWindowsHookExW(WH_KEYBOARD, NoticeKey, nullptr, GetCurrentThreadId());
+}
+
+void StopWatchingForKeyboardUse() {
+    if (g_keyWatch != nullptr) UnhookWindowsHookEx(g_keyWatch);
+    g_keyWatch = nullptr;
+}
+
+void SetKeyboardCues(bool shown) { g_keyboardCues = shown; }
+bool KeyboardCuesShown() { return g_keyboardCues; }
+
+void LetOwnerButtonsTakeEnter(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsOwnerDrawnButton(child) || GetPropW(child, kButtonProcProperty) != nullptr) continue;
+        const LONG_PTR original = GetWindowLongPtrW(child, GWLP_WNDPROC);
+        SetPropW(child, kButtonProcProperty, reinterpret_cast<HANDLE>(original));
+        SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OwnerButtonProc));
+    }
 }
 
 void CenterWindowOnScreen(HWND window) {

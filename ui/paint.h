@@ -1,6 +1,7 @@
-// The installer's own look: colour gradients, bevelled owner-drawn buttons,
-// framed path boxes, and centring a window on the screen. Every colour comes
-// from the current system colours at the moment of drawing.
+// The installer's own look: colour gradients, bevelled owner-drawn buttons
+// (drawn, and taking Enter as push buttons do), framed path boxes, and
+// centring a window on the screen. Every colour comes from the current system
+// colours at the moment of drawing.
 #pragma once
 
 #include <windows.h>
@@ -17,8 +18,25 @@ void FillGradient(HWND window, HDC dc, COLORREF start, COLORREF end, const RECT*
 // short of end). Any other direction draws nothing.
 void DrawShadedBand(HDC dc, const RECT& rect, COLORREF start, COLORREF end, int direction);
 
-// A bevelled push button with rounded corners; returns 1.
+// A bevelled push button with rounded corners; returns 1. The focused one
+// shows the focus cue while keyboard cues are on, unless its window hides
+// focus (ODS_NOFOCUSRECT).
 int DrawOwnerButton(HWND dialog, const DRAWITEMSTRUCT* item);
+
+// Keyboard cues are off until the user first presses a key in a thread that
+// watches for it, as Windows shows focus only once the keyboard is used: a
+// mouse user sees the buttons as they always were. The system's own UI state
+// cannot tell, as this Wine never hides focus. Once on, they stay on.
+void WatchForKeyboardUse();
+void StopWatchingForKeyboardUse();
+void SetKeyboardCues(bool shown);
+bool KeyboardCuesShown();
+
+// Every owner-drawn button of the dialog takes Enter while it has the focus
+// and is pressed by it, as a push button is: otherwise the dialog would press
+// its default button instead (an owner-drawn button is never the default one).
+// The press reaches the dialog as the button's own click does.
+void LetOwnerButtonsTakeEnter(HWND dialog);
 
 // A light box with a dark frame showing the control's text as a path, its
 // middle elided when it does not fit; returns 1.

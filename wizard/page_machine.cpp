@@ -57,7 +57,9 @@ void ShowWizardPage(WizardHost& host, int pageIndex) {
     for (int id : ids) host.ShowControl(id, PageListsControl(pageIndex, id));
 }
 
-void RefreshWizardPage(WizardState& state, WizardHost& host) {
+namespace {
+
+void SetPageButtons(WizardState& state, WizardHost& host) {
     const PageKind kind = CurrentKind(state);
 
     if (kind == kFinishPage) {
@@ -102,6 +104,28 @@ void RefreshWizardPage(WizardState& state, WizardHost& host) {
     default:
         host.EnableControl(IDC_NEXT, true);
         break;
+    }
+}
+
+} // namespace
+
+void RefreshWizardPage(WizardState& state, WizardHost& host) {
+    SetPageButtons(state, host);
+    host.SetDefaultButton(DefaultButton(state));
+    const int focus = FocusControl(state, host);
+    if (focus != 0) host.EnsureFocus(focus);
+}
+
+int DefaultButton(const WizardState& state) {
+    return CurrentKind(state) == kFinishPage ? IDC_QUIT : IDC_NEXT;
+}
+
+int FocusControl(const WizardState& state, WizardHost& host) {
+    switch (CurrentKind(state)) {
+    case kFinishPage: return IDC_QUIT;
+    case kProgressPage: return 0;
+    case kAgreementPage: return host.IsChecked(IDC_AGREE) ? IDC_NEXT : IDC_AGREE;
+    default: return IDC_NEXT;
     }
 }
 

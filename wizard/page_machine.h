@@ -47,6 +47,10 @@ struct WizardHost {
     virtual void SetControlText(int id, const std::string& text) = 0;
     virtual std::string GetControlText(int id) = 0;
     virtual bool IsChecked(int id) = 0;
+    virtual void SetDefaultButton(int id) = 0; // the button Enter presses
+    // Leaves the focus on a shown, enabled control of the dialog; otherwise
+    // gives it to this one.
+    virtual void EnsureFocus(int id) = 0;
 
     // Messages and the end of the dialog.
     virtual void PostRunInstall() = 0;      // posts 1128 to the wizard dialog
@@ -69,8 +73,17 @@ int FindPageIndex(int templateId);
 // Makes exactly the page controls of one page visible; a negative index hides all.
 void ShowWizardPage(WizardHost& host, int pageIndex);
 
-// Sets Next, Previous and Quit for the current page and runs its entry action.
+// Sets Next, Previous and Quit for the current page and runs its entry
+// action; then the default button and the focus.
 void RefreshWizardPage(WizardState& state, WizardHost& host);
+
+// The button Enter presses where the focus is on no button: Close on the
+// finish page, Next elsewhere.
+int DefaultButton(const WizardState& state);
+// Where the focus goes when it is on no control that can act: the agreement
+// box while it holds Next back, Close on the finish page, Next elsewhere; 0 on
+// the progress page, whose installation enables nothing until it is done.
+int FocusControl(const WizardState& state, WizardHost& host);
 
 void WizardNext(WizardState& state, WizardHost& host);
 void WizardPrevious(WizardState& state, WizardHost& host);

@@ -14,6 +14,7 @@
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "ui/folder_chooser.h"
+#include "ui/paint.h"
 #include "wizard/agreement.h"
 #include "wizard/frame_draw.h"
 #include "wizard/page_build.h"
@@ -28,6 +29,12 @@ constexpr int kTextCapacity = 260; // control texts in UTF-16 units, NUL include
 HWND ShellWindowOf(HWND dialog) {
     HWND owner = GetWindow(dialog, GW_OWNER);
     return owner != nullptr ? owner : g_shellWindow;
+}
+
+// Shown and enabled: a control that can act. The style bit, since nothing
+// counts as visible before the dialog itself shows.
+bool CanTakeFocus(HWND control) {
+    return (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0 && IsWindowEnabled(control);
 }
 
 void PostShellCloseCommand(HWND dialog) {
@@ -69,6 +76,16 @@ struct DialogHost : WizardHost {
         return Utf8(text);
     }
     bool IsChecked(int id) override { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+    void SetDefaultButton(int id) override { SendMessageW(dialog, DM_SETDEFID, id, 0); }
+    // A control that loses the focus by being disabled or hidden leaves it
+    // nowhere, or on the dialog, where no key would do anything.
+    void EnsureFocus(int id) override {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(dialog, focus) && CanTakeFocus(focus)) return;
+        HWND target = GetDlgItem(dialog, id);
+        if (target != nullptr && CanTakeFocus(target))
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+    }
 
     void PostRunInstall() override { PostMessageW(dialog, WM_RUN_INSTALL, 0, 0); }
     void SendFinalOptions() override { SendMessageW(dialog, WM_FINAL_OPTIONS, 0, 0); }
@@ -104,6 +121,7 @@ INT_PTR OnInitDialog(HWND dialog) {
     CreateConfigSubfolder(dialog, kProduct.ConfigSubfolder);
     MigrateProfileFile(dialog);
     BuildWizardPages(dialog, g_wizardState);
+    LetOwnerButtonsTakeEnter(dialog);
     SetFocus(GetDlgItem(dialog, IDC_NEXT));
     DialogHost host(dialog);
     ShowWizardPage(host, 0);
@@ -116,10 +134,23 @@ INT_PTR OnInitDialog(HWND dialog) {
 
 // A notification from a disabled control is dropped: whatever sent it, a
 // person could not have clicked there (Next held back by the agreement box).
+// Esc, and a request to close the window, are a click on Quit, so they too
+// do nothing while Quit is disabled. Enter presses the default button
+// through the dialog manager, which sends that button's own click.
 INT_PTR OnCommand(HWND dialog, int id, HWND control) {
+    if (id == IDCANCEL) {
+        id = IDC_QUIT;
+        control = GetDlgItem(dialog, IDC_QUIT);
+    }
     if (control != nullptr && !IsWindowEnabled(control)) return TRUE;
     DialogHost host(dialog);
     HandleWizardCommand(g_wizardState, host, id);
+    // A clicked check box repaints only its box, and under this Wine each
+    // such paint while it has the focus flips its focus frame: painted whole,
+    // it shows the frame exactly while it has the focus.
+    if (control != nullptr && IsWindow(control) &&
+        (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+        InvalidateRect(control, nullptr, TRUE);
     return TRUE;
 }
 
@@ -141,7 +172,9 @@ INT_PTR CALLBACK WizardDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 }
 
 void RunWizard(HWND owner) {
+    WatchForKeyboardUse();
     DialogBoxParamW(g_instance, MAKEINTRESOURCEW(IDD_WIZARD), owner, WizardDialogProc, 0);
+    StopWatchingForKeyboardUse();
     // The dialog has ended, so the application must end too. Should the close
     // command be missing (the dialog could not be opened, or a dialog loop took
     // the command and dropped it), the shell window would wait for ever.

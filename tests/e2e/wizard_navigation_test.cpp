@@ -1,7 +1,8 @@
 // The wizard before installation, driven as a person would: Next and Previous
 // through the first pages with the buttons each page must show, the agreement
-// box holding Next back, Enter and Esc, Quit from every page, the command-line
-// switch, and the end before the wizard shows when the agreement is missing.
+// box holding Next back, Quit from every page, the command-line switch, and
+// the end before the wizard shows when the agreement is missing. The keys are
+// the keyboard walk's (keyboard_walk_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,33 +169,6 @@ TEST_F(WizardNavigation, AgreementBoxGatesNextAtEveryClickAndKeepsItsState) {
     EXPECT_FALSE(GetButtonState(run_, IDC_NEXT).enabled);
     EXPECT_FALSE(ClickControl(run_, IDC_NEXT));
     EXPECT_EQ(run_.messages, ExpectedStartupMessages());
-}
-
-TEST_F(WizardNavigation, EnterAndEscDoNothingOnAnyPage) {
-    ASSERT_NO_FATAL_FAILURE(Launch());
-    for (int page = kWelcomePage; page <= kReadyPage; ++page) {
-        SCOPED_TRACE("page " + std::to_string(page));
-        // On the agreement page first with the box unticked, Next disabled.
-        for (int round = 0; round < (page == kAgreementPage ? 2 : 1); ++round) {
-            if (round == 1) {
-                ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
-            }
-            const std::vector<int> controls = VisiblePageControls(run_);
-            const ButtonState next = GetButtonState(run_, IDC_NEXT);
-            for (WORD key : {VK_RETURN, VK_ESCAPE, VK_RETURN}) {
-                ASSERT_TRUE(PressKey(run_, key)) << run_.error;
-                ASSERT_TRUE(IsInstallerRunning(run_)) << "key " << key << " ended the wizard";
-                EXPECT_EQ(VisiblePageControls(run_), controls) << "key " << key;
-                EXPECT_EQ(GetButtonState(run_, IDC_NEXT).enabled, next.enabled) << "key " << key;
-            }
-        }
-        if (page < kReadyPage) {
-            ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[page + 1]));
-        }
-    }
-    EXPECT_EQ(run_.messages, ExpectedStartupMessages());
-    ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
-    ExpectEnded();
 }
 
 TEST_F(WizardNavigation, QuitOnAnyPageBeforeInstallingEndsAtOnceWithoutAQuestion) {

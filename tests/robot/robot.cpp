@@ -165,12 +165,81 @@ HWND PageControl(InstallerRun& run, int id) {
     return run.wizard ? GetDlgItem(run.wizard, id) : nullptr;
 }
 
+// Keys of the navigation block, told apart from the number pad's by a flag.
+bool IsExtendedKey(WORD key) {
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE: return true;
+    default: return false;
+    }
+}
+
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags =
+        (up ? KEYEVENTF_KEYUP : 0) | (IsExtendedKey(key) ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+// The installer's window that the keyboard goes to: the active window of its
+// thread, else the one of its dialogs that no modal one holds back.
+HWND KeyboardWindow(InstallerRun& run) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetGUIThreadInfo(run.process.dwThreadId, &info) && info.hwndActive != nullptr &&
+        IsWindowVisible(info.hwndActive))
+        return info.hwndActive;
+    for (HWND window : FindTopLevel(run.process.dwProcessId, nullptr, kDialogClass, nullptr, true))
+        if (IsWindowEnabled(window)) return window;
+    return nullptr;
+}
+
+bool BringToFront(HWND window) {
+    for (int tries = 0; tries < 100 && GetForegroundWindow() != window; ++tries) {
+        SetForegroundWindow(window);
+        Sleep(kPollMs);
+    }
+    return GetForegroundWindow() == window;
+}
+
+bool TypeKey(InstallerRun& run, HWND window, WORD key) {
+    if (window == nullptr || !BringToFront(window)) {
+        run.error = "the installer has no window in front to type into";
+        return false;
+    }
+    const WORD virtualKey = key & 0xFF;
+    std::vector<INPUT> inputs;
+    if (key & kShift) inputs.push_back(KeyInput(VK_SHIFT, false));
+    inputs.push_back(KeyInput(virtualKey, false));
+    inputs.push_back(KeyInput(virtualKey, true));
+    if (key & kShift) inputs.push_back(KeyInput(VK_SHIFT, true));
+    const UINT count = static_cast<UINT>(inputs.size());
+    if (SendInput(count, &inputs[0], sizeof(INPUT)) != count) {
+        run.error = "could not type the key " + std::to_string(key);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool StartInstaller(InstallerRun& run, const std::string& exePath, const std::string& arguments) {
     auto hook = run.onMessageBox;
+    const bool keysOnly = run.keysOnly;
     run = InstallerRun();
     run.onMessageBox = hook;
+    run.keysOnly = keysOnly;
     std::string commandLine = "\"" + exePath + "\"";
     if (!arguments.empty()) commandLine += " " + arguments;
     // Started from its own folder, as from a double click in a folder window.
@@ -231,13 +300,18 @@ int DismissMessageBoxes(InstallerRun& run) {
          FindTopLevel(run.process.dwProcessId, nullptr, kDialogClass, kMessageBoxCaption, true)) {
         std::string text = MessageBoxText(box);
         if (run.onMessageBox) run.onMessageBox(text);
-        HWND button = MessageBoxButton(box);
-        if (button)
-            PostMessageW(button, BM_CLICK, 0, 0);
-        else
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
-        if (!WaitForWindowGone(box, kDefaultWaitMs)) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
-        WaitForWindowGone(box, kDefaultWaitMs);
+        if (run.keysOnly) {
+            // A box that Enter did not close is tried again at the next look.
+            if (!TypeKey(run, box, VK_RETURN) || !WaitForWindowGone(box, kDefaultWaitMs)) continue;
+        } else {
+            HWND button = MessageBoxButton(box);
+            if (button)
+                PostMessageW(button, BM_CLICK, 0, 0);
+            else
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            if (!WaitForWindowGone(box, kDefaultWaitMs)) PostMessageW(box, WM_COMMAND, IDCANCEL, 0);
+            WaitForWindowGone(box, kDefaultWaitMs);
+        }
         run.messages.push_back(text);
         ++dismissed;
     }
@@ -356,18 +430,32 @@ bool ClickControl(InstallerRun& run, int id, bool waitUntilHandled) {
     return !waitUntilHandled || SyncWithInstaller(run);
 }
 
-bool PressKey(InstallerRun& run, WORD virtualKey) {
-    if (!run.wizard) return false;
+bool PressKey(InstallerRun& run, WORD key) { return TypeKey(run, KeyboardWindow(run), key); }
+
+bool BringInstallerToFront(InstallerRun& run) {
+    HWND window = KeyboardWindow(run);
+    return window != nullptr && BringToFront(window);
+}
+
+HWND FocusedControl(InstallerRun& run) {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
-    HWND target = run.wizard;
-    if (GetGUIThreadInfo(run.process.dwThreadId, &info) && info.hwndFocus &&
-        (info.hwndFocus == run.wizard || IsChild(run.wizard, info.hwndFocus)))
-        target = info.hwndFocus;
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, 0)) << 16;
-    PostMessageW(target, WM_KEYDOWN, virtualKey, scan | 1);
-    PostMessageW(target, WM_KEYUP, virtualKey, scan | 1 | (1u << 30) | (1u << 31));
-    return SyncWithInstaller(run);
+    return GetGUIThreadInfo(run.process.dwThreadId, &info) ? info.hwndFocus : nullptr;
+}
+
+bool WaitForFocus(InstallerRun& run, int id, HWND dialog, DWORD timeoutMs) {
+    HWND control = GetDlgItem(dialog != nullptr ? dialog : run.wizard, id);
+    const std::string what = "the focus on control " + std::to_string(id);
+    if (control != nullptr &&
+        WaitUntil(
+            run, [&] { return FocusedControl(run) == control; }, timeoutMs, what.c_str()))
+        return true;
+    HWND focus = FocusedControl(run);
+    run.error = "the focus is not on control " + std::to_string(id) + " but on " +
+                (focus != nullptr ? "control " + std::to_string(GetDlgCtrlID(focus)) + " of \"" +
+                                        ServerText(GetParent(focus)) + "\""
+                                  : std::string("no control"));
+    return false;
 }
 
 bool ReadProgressList(InstallerRun& run, std::vector<std::string>& lines) {
@@ -433,6 +521,38 @@ std::vector<std::string> ClearViewOfInstaller(InstallerRun& run) {
     }
     SyncWithInstaller(run);
     return closed;
+}
+
+std::vector<DWORD> WindowPixels(HWND window) {
+    std::vector<DWORD> pixels;
+    RECT rect;
+    if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top)
+        return pixels;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap != nullptr) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        if (BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY)) {
+            GdiFlush();
+            const DWORD* first = static_cast<const DWORD*>(bits);
+            pixels.assign(first, first + width * height);
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
 bool SaveScreenshot(const std::string& bmpPath) {

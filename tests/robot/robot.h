@@ -1,8 +1,8 @@
 // The robot: drives the real installer from another process the way a person
 // would, through its windows and control IDs. It starts the program, finds the
 // shell window and the wizard dialog, reads the page controls and the buttons,
-// clicks, presses Enter and Esc, reads the progress list and dismisses message
-// boxes, keeping their texts.
+// clicks, types keys, reads the progress list and dismisses message boxes,
+// keeping their texts.
 //
 // Every wait is bounded: a wait that runs out fails with a reason in
 // InstallerRun::error and never hangs. Texts are returned in code page 1252,
@@ -35,6 +35,8 @@ struct InstallerRun {
     // Called with a message box's text while the box is still shown, just
     // before the robot dismisses it (to take a screenshot, say).
     std::function<void(const std::string& text)> onMessageBox;
+    // A person without a mouse: message boxes are answered with Enter.
+    bool keysOnly = false;
     DWORD exitCode = STILL_ACTIVE;
 };
 
@@ -69,8 +71,27 @@ bool IsControlChecked(InstallerRun& run, int id);
 // into the installation) is better not waited for: the installer answers
 // nothing until it is done, so watch the page instead.
 bool ClickControl(InstallerRun& run, int id, bool waitUntilHandled = true);
-// Presses and releases a key in the wizard, at the control that has the focus.
-bool PressKey(InstallerRun& run, WORD virtualKey);
+// Keys are typed as at the keyboard: real input, which the system hands to
+// the focused control of the foreground window (a key posted to a control
+// passes no keyboard hook, and leaves Shift's state alone). The robot first
+// makes the installer's active window, the wizard or the dialog or message
+// box it has open, the foreground window, as a person brings it to the front.
+// Input is handled in its order, but after any posted message: the effect of
+// a key is waited for, not synchronised with SyncWithInstaller, and a key
+// that should do nothing is shown to have done nothing by the effect of the
+// next one.
+constexpr WORD kShift = 0x100; // kShift | VK_TAB: Shift+Tab
+// Presses and releases the key; false (with the reason) when the installer
+// has no window in front to take it.
+bool PressKey(InstallerRun& run, WORD key);
+// Makes the installer's active window the foreground window, as PressKey
+// does before it types; false when there is none.
+bool BringInstallerToFront(InstallerRun& run);
+// The control of the installer that has the keyboard focus, or null.
+HWND FocusedControl(InstallerRun& run);
+// Waits until the focus is on this control of the wizard (or of the dialog given).
+bool WaitForFocus(InstallerRun& run, int id, HWND dialog = nullptr,
+                  DWORD timeoutMs = kDefaultWaitMs);
 // Returns once every message posted to the installer so far has been handled.
 bool SyncWithInstaller(InstallerRun& run, DWORD timeoutMs = kDefaultWaitMs);
 
@@ -88,6 +109,9 @@ bool WaitUntil(InstallerRun& run, Predicate holds, DWORD timeoutMs, const char* 
 
 // Saves the whole screen as a 24-bit BMP file.
 bool SaveScreenshot(const std::string& bmpPath);
+// The screen's pixels where the window lies, row by row (0x00RRGGBB);
+// empty when they cannot be read.
+std::vector<DWORD> WindowPixels(HWND window);
 // Closes the visible captioned windows of other programs (the folder window
 // that Wine's shell opens for a new program group, some time after the group
 // was made) and has the installer's windows repainted where they lay.

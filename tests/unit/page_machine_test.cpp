@@ -20,6 +20,8 @@ struct FakeDialog : WizardHost {
     bool browseResult = false;
     std::string browsePath;
     bool launchResult = false;
+    int defaultButton = 0;
+    int focus = 0; // as the system keeps it: lost when its control is hidden or disabled
 
     FakeDialog() {
         for (const WizardPage& page : kWizardPages)
@@ -30,8 +32,14 @@ struct FakeDialog : WizardHost {
         for (auto& [id, v] : visible) ids.push_back(id);
         return ids;
     }
-    void ShowControl(int id, bool v) override { visible[id] = v; }
-    void EnableControl(int id, bool e) override { enabled[id] = e; }
+    void ShowControl(int id, bool v) override {
+        visible[id] = v;
+        if (!v && focus == id) focus = 0;
+    }
+    void EnableControl(int id, bool e) override {
+        enabled[id] = e;
+        if (!e && focus == id) focus = 0;
+    }
     void SetControlText(int id, const std::string& t) override {
         text[id] = t;
         if (id == IDC_INSTALL_PATH) installPath = t;
@@ -40,6 +48,14 @@ struct FakeDialog : WizardHost {
         return id == IDC_INSTALL_PATH ? installPath : text[id];
     }
     bool IsChecked(int id) override { return checked.count(id) != 0; }
+    void SetDefaultButton(int id) override { defaultButton = id; }
+    void EnsureFocus(int id) override {
+        if (focus == 0 || !CanAct(focus)) focus = id;
+    }
+    bool CanAct(int id) const {
+        const auto shown = visible.find(id), on = enabled.find(id);
+        return (shown == visible.end() || shown->second) && (on == enabled.end() || on->second);
+    }
     void PostRunInstall() override { calls.push_back("post 1128"); }
     void SendFinalOptions() override { calls.push_back("send 1130"); }
     void EndWizardDialog() override { calls.push_back("end dialog"); }
@@ -162,6 +178,57 @@ TEST(Navigation, ButtonStatesOnEveryPage) {
         }
     }
     EXPECT_EQ(w.state.currentPage, 10); // Next on the last page is ignored
+}
+
+// Where Enter and the focus go on each page of the forward path when the
+// user only ever presses Enter: nothing is focused while the installation
+// runs, everything else lands on a control that can act.
+TEST(Navigation, DefaultButtonAndFocusOnEveryPage) {
+    struct Row {
+        int page;
+        int defaultButton, focus;
+    };
+    const Row rows[] = {
+        {0, IDC_NEXT, IDC_NEXT},  {1, IDC_NEXT, IDC_NEXT},  {2, IDC_NEXT, IDC_NEXT},
+        {3, IDC_NEXT, IDC_AGREE}, {4, IDC_NEXT, IDC_NEXT},  {5, IDC_NEXT, IDC_NEXT},
+        {6, IDC_NEXT, 0},         {7, IDC_NEXT, IDC_NEXT},  {8, IDC_NEXT, IDC_NEXT},
+        {9, IDC_NEXT, IDC_NEXT},  {10, IDC_QUIT, IDC_QUIT},
+    };
+    Wizard w;
+    for (const Row& row : rows) {
+        ASSERT_EQ(w.state.currentPage, row.page);
+        EXPECT_EQ(w.dialog.defaultButton, row.defaultButton) << "page " << row.page;
+        EXPECT_EQ(w.dialog.focus, row.focus) << "page " << row.page;
+        if (row.page == 3) {
+            w.dialog.checked.insert(IDC_AGREE);
+            w.Command(IDC_AGREE);
+            EXPECT_EQ(w.dialog.focus, IDC_AGREE) << "the ticked box keeps the focus";
+        }
+        if (row.page == 6) {
+            w.dialog.EnableControl(IDC_QUIT, false);
+            w.InstallSucceeds();
+        } else {
+            w.Command(IDC_NEXT);
+        }
+    }
+}
+
+// The focus stays where the user put it while that control can act, and
+// moves to the page's control when it is disabled or hidden.
+TEST(Navigation, FocusMovesOnlyFromAControlThatCanNoLongerAct) {
+    Wizard w;
+    w.Command(IDC_NEXT);
+    w.dialog.focus = IDC_PREVIOUS;
+    w.Command(IDC_NEXT);
+    EXPECT_EQ(w.dialog.focus, IDC_PREVIOUS) << "Previous is enabled on the next page too";
+    w.Command(IDC_PREVIOUS);
+    w.Command(IDC_PREVIOUS);
+    EXPECT_EQ(w.dialog.focus, IDC_NEXT) << "Previous is disabled on the welcome page";
+    w.Command(IDC_NEXT);
+    w.Command(IDC_NEXT);
+    w.dialog.focus = IDC_BROWSE;
+    w.Command(IDC_NEXT);
+    EXPECT_EQ(w.dialog.focus, IDC_AGREE) << "Browse is hidden on the agreement page";
 }
 
 TEST(Navigation, StalenessTestRunsOnceBeforeTheWizardIsShown) {

@@ -349,6 +349,48 @@ TEST(DrawOwnerButton, CaptionOfAnyScriptDrawnAsItIs) {
     DeleteObject(font);
 }
 
+// The focus cue, the dotted frame of a push button three pixels inside its
+// edge (moved with a pressed one), shows only on the focused button while
+// keyboard cues are on; without it a focused button looks as any other.
+TEST(DrawOwnerButton, FocusCueOnlyWhileKeyboardCuesAreOn) {
+    const struct {
+        const char* name;
+        bool cues;
+        UINT state;
+        bool cue;
+    } rows[] = {
+        {"cues off", false, ODS_FOCUS, false},
+        {"not focused", true, 0, false},
+        {"focused", true, ODS_FOCUS, true},
+        {"focused and pressed", true, ODS_FOCUS | ODS_SELECTED, true},
+        {"the window hides focus", true, ODS_FOCUS | ODS_NOFOCUSRECT, false},
+    };
+    const int w = ButtonShot::kWidth, h = ButtonShot::kHeight;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetKeyboardCues(false);
+        const ButtonShot plain(row.state & ODS_SELECTED);
+        SetKeyboardCues(row.cues);
+        const ButtonShot shot(row.state);
+        const int shift = (row.state & ODS_SELECTED) ? 2 : 0;
+        const int left = 3 + shift, top = 3 + shift, right = w - 4 + shift, bottom = h - 4 + shift;
+        int onFrame = 0, elsewhere = 0;
+        for (int y = -ButtonShot::kMargin; y < h + ButtonShot::kMargin; ++y)
+            for (int x = -ButtonShot::kMargin; x < w + ButtonShot::kMargin; ++x) {
+                if (shot.At(x, y) == plain.At(x, y)) continue;
+                const bool frame = ((x == left || x == right) && y >= top && y <= bottom) ||
+                                   ((y == top || y == bottom) && x >= left && x <= right);
+                ++(frame ? onFrame : elsewhere);
+            }
+        EXPECT_EQ(elsewhere, 0);
+        if (row.cue)
+            EXPECT_GT(onFrame, (right - left + bottom - top) / 2) << "too few dots";
+        else
+            EXPECT_EQ(onFrame, 0);
+    }
+    SetKeyboardCues(false);
+}
+
 namespace {
 
 struct PathBox {

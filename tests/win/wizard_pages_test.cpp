@@ -503,16 +503,87 @@ TEST(WizardNavigation, StalenessNoticeOnceAtTheFirstRefresh) {
     EXPECT_EQ(w.boxes.Texts(), notice);
 }
 
-TEST(WizardNavigation, EnterEscAndStrayCommandsDoNothing) {
+TEST(WizardNavigation, StrayCommandsDoNothing) {
     Wizard w;
     ASSERT_NE(w.dialog, nullptr);
-    for (int id : {IDOK, IDCANCEL, 999, IDC_BUTTON_STRIP, IDC_SIDE_BITMAP}) {
+    for (int id : {IDOK, 999, IDC_BUTTON_STRIP, IDC_SIDE_BITMAP}) {
         w.Command(id);
         EXPECT_EQ(w.ShownPageControls(), std::set<int>{IDC_WELCOME_TEXT}) << id;
         EXPECT_EQ(w.PostedShellCommand(), 0) << id;
     }
-    SendMessageA(w.dialog, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(IsWindowVisible(w.dialog));
+}
+
+// Esc and a request to close the window are a click on Quit: nothing while
+// Quit is disabled, the end of the wizard while it is enabled.
+TEST(WizardNavigation, EscAndCloseRequestActAsQuit) {
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+    } rows[] = {{"Esc", WM_COMMAND, IDCANCEL}, {"close request", WM_CLOSE, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Wizard w;
+        ASSERT_NE(w.dialog, nullptr);
+        auto send = [&] {
+            SendMessageW(w.dialog, row.message, row.wParam, 0);
+            // A close request comes back as a posted Esc command.
+            MSG m;
+            while (PeekMessageW(&m, w.dialog, 0, 0, PM_REMOVE))
+                DispatchMessageW(&m);
+        };
+        EnableWindow(w.Item(IDC_QUIT), FALSE);
+        send();
+        EXPECT_TRUE(IsWindowVisible(w.dialog));
+        EXPECT_EQ(w.PostedShellCommand(), 0);
+        EnableWindow(w.Item(IDC_QUIT), TRUE);
+        send();
+        EXPECT_FALSE(IsWindowVisible(w.dialog));
+        EXPECT_EQ(w.PostedShellCommand(), IDC_SHELL_CLOSE);
+    }
+    DeleteFileA((TempFolder() + kProduct.InstallLogName).c_str());
+}
+
+// Keys as the dialog manager gets them from the message loop: the focus on
+// each page, Enter on the default button or on the focused one, Space on the
+// agreement box, and the guard a click has.
+TEST(WizardNavigation, KeysPressTheButtonsAsClicksDo) {
+    Wizard w;
+    ASSERT_NE(w.dialog, nullptr);
+    auto press = [&](WORD key) {
+        for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+            MSG m = {GetFocus() != nullptr ? GetFocus() : w.dialog, message, key, 1, 0, {}};
+            if (!IsDialogMessageW(w.dialog, &m)) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+            }
+        }
+    };
+    const struct {
+        WORD key;
+        int page;  // a control only the page shows afterwards
+        int focus; // afterwards
+    } steps[] = {
+        {VK_RETURN, IDC_INFORMATION_TEXT, IDC_NEXT},
+        {VK_RETURN, IDC_FOLDER_TEXT, IDC_NEXT},
+        {VK_RETURN, IDC_AGREE, IDC_AGREE}, // Next is disabled: the box takes the focus
+        {VK_RETURN, IDC_AGREE, IDC_AGREE}, // and Enter cannot press Next
+        {VK_SPACE, IDC_AGREE, IDC_AGREE},  // ticks the box
+        {VK_RETURN, IDC_OPTIONS_TEXT, IDC_NEXT},
+        {VK_TAB, IDC_OPTIONS_TEXT, IDC_PREVIOUS},
+        {VK_RETURN, IDC_AGREE, IDC_PREVIOUS}, // Enter presses the focused button
+        {VK_SPACE, IDC_FOLDER_TEXT, IDC_PREVIOUS},
+        {VK_RETURN, IDC_INFORMATION_TEXT, IDC_PREVIOUS},
+        {VK_RETURN, IDC_WELCOME_TEXT, IDC_NEXT}, // Previous is disabled there
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE("key " + std::to_string(step.key) + " to page control " +
+                     std::to_string(step.page));
+        press(step.key);
+        EXPECT_TRUE(w.Shown(step.page));
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), step.focus);
+    }
+    EXPECT_TRUE(IsDlgButtonChecked(w.dialog, IDC_AGREE));
     EXPECT_EQ(w.PostedShellCommand(), 0);
 }
 
