@@ -37,6 +37,7 @@
 
 #include "payload/inflate.h"
 #include "tests/unit/zip_test_archive.h"
+#include "tools/bench_data.h"
 
 namespace fs = std::filesystem;
 
@@ -163,52 +164,13 @@ std::vector<Stream> DeflatedMembers(const std::string& archive) {
     return members;
 }
 
-// The content make-bench-data writes for a seed: catalogue-like records with
-// runs of noise after some of them.
+// The content make-bench-data writes for a seed.
 std::string BenchPayloadMember(size_t bytes, unsigned seed) {
-    struct Random {
-        uint64_t state;
-        uint32_t Next() {
-            state ^= state >> 12;
-            state ^= state << 25;
-            state ^= state >> 27;
-            return static_cast<uint32_t>((state * 0x2545F4914F6CDD1DULL) >> 32);
-        }
-        uint32_t Below(uint32_t bound) { return Next() % bound; }
-    } random{0x9E3779B97F4A7C15ULL ^ seed};
-    static const char kConsonants[] = "bcdfghklmnprstvwz";
-    static const char kVowels[] = "aeiou";
-    std::vector<std::string> words;
-    for (size_t i = 0; i < 4096; ++i) {
-        std::string word;
-        size_t syllables = 1 + random.Below(4);
-        for (size_t s = 0; s < syllables; ++s) {
-            word += kConsonants[random.Below(sizeof kConsonants - 1)];
-            word += kVowels[random.Below(sizeof kVowels - 1)];
-        }
-        words.push_back(word);
-    }
+    BenchDataSource source(seed);
     std::string out;
     out.reserve(bytes + 4096);
-    unsigned long record = 0;
-    while (out.size() < bytes) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%08lX\t", record++);
-        out += number;
-        for (size_t w = 0; w < 12; ++w) {
-            uint32_t a = random.Below(4096), b = random.Below(4096);
-            out += words[a < b ? a : b];
-            out += w + 1 < 12 ? ' ' : '\t';
-        }
-        std::snprintf(number, sizeof number, "%u\r\n", random.Below(1000000));
-        out += number;
-        if (random.Below(100) < 6) {
-            size_t run = 1 + random.Below(512);
-            for (size_t i = 0; i < run; ++i)
-                out += static_cast<char>(random.Next() & 0xff);
-            out += "\r\n";
-        }
-    }
+    while (out.size() < bytes)
+        source.AppendRecord(out);
     out.resize(bytes);
     return out;
 }
