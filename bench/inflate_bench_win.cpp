@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_files.h"
 #include "payload/inflate.h"
 #include "tests/unit/zip_test_archive.h"
 #include "tools/bench_data.h"
@@ -74,22 +75,6 @@ double Now() {
 }
 
 // ---- Data ----
-
-bool IsText(const fs::path& path) {
-    std::string extension = path.extension().string();
-    return extension == ".h" || extension == ".hpp" || extension == ".txt" ||
-           path.filename() == "copyright" || path.filename() == "README";
-}
-
-bool IsProgram(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    return in && std::memcmp(magic,
-                             "\x7F"
-                             "ELF",
-                             4) == 0;
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -252,11 +237,11 @@ int main(int argc, char** argv) {
     double started = Now();
     const std::string text =
         wanted("text")
-            ? Gather({files / "usr/include", files / "usr/share/doc"}, IsText, kKindBytes)
+            ? Gather({files / "usr/include", files / "usr/share/doc"}, IsBenchText, kKindBytes)
             : "";
-    const std::string programs =
-        wanted("programs") ? Gather({files / "usr/bin", files / "usr/lib"}, IsProgram, kKindBytes)
-                           : "";
+    const std::string programs = wanted("programs") ? Gather({files / "usr/bin", files / "usr/lib"},
+                                                             IsBenchProgram, kKindBytes)
+                                                    : "";
     for (const auto& [kind, data] : {std::make_pair("text", &text), {"programs", &programs}}) {
         if (data->empty()) continue;
         for (int level : {6, 9})

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_files.h"
 #include "payload/crc32.h"
 #include "payload/inflate.h"
 #include "payload/zip_reader.h"
@@ -36,22 +37,6 @@ namespace {
 constexpr size_t kKindBytes = 16u << 20;
 constexpr size_t kMemberBytes = 1u << 20;
 constexpr size_t kCrcPiece = 2048; // the reader's output pieces
-
-bool IsText(const fs::path& path) {
-    std::string extension = path.extension().string();
-    return extension == ".h" || extension == ".hpp" || extension == ".txt" ||
-           path.filename() == "copyright" || path.filename() == "README";
-}
-
-bool IsProgram(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    return in && std::memcmp(magic,
-                             "\x7F"
-                             "ELF",
-                             4) == 0;
-}
 
 // Regular files under the roots, in name order, until `bytes` are gathered.
 std::string Gather(const std::vector<std::string>& roots, bool (*wanted)(const fs::path&),
@@ -100,8 +85,9 @@ struct Data {
 Data& TheData() {
     static Data data = [] {
         Data d;
-        const std::string text = Gather({"/usr/include", "/usr/share/doc"}, IsText, kKindBytes);
-        const std::string programs = Gather({"/usr/bin", "/usr/lib"}, IsProgram, kKindBytes);
+        const std::string text =
+            Gather({"/usr/include", "/usr/share/doc"}, IsBenchText, kKindBytes);
+        const std::string programs = Gather({"/usr/bin", "/usr/lib"}, IsBenchProgram, kKindBytes);
         d.corpus = text + programs;
         for (int level : {6, 9}) {
             d.streams["text/" + std::to_string(level)] = {text, ziptest::Deflate(text, level)};
