@@ -12,14 +12,15 @@
 #include <string>
 
 #include "config/product_definition.h"
-#include "install/folders.h"
-#include "install/install_record.h"
-#include "install/install_sequence.h"
-#include "install/program_group.h"
-#include "payload/unpack_payload.h"
+#include "install/config_folders_win.h"
+#include "install/folder_path_win.h"
+#include "install/install_record_win.h"
+#include "install/install_sequence_win.h"
+#include "install/program_group_win.h"
+#include "payload/unpack_payload_win.h"
 #include "payload/zip_reader.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Starting documents, programs and web pages. The two waiting operations
 // block the wizard's thread on purpose: the wizard goes on only once the user
 // has closed the document's program or the browser.
-#include "finish/launch.h"
+#include "finish/launch_win.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "config/product_definition.h"
 #include "finish/command_lines.h"
 #include "install/wide_text_win.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 
 namespace {
 

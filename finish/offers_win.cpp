@@ -1,14 +1,14 @@
 // The maker's offers. The updater's INI file belongs to the updater and is
 // only read; the update list's switch lives in a file of the maker's own in
 // the Windows folder, so that every product of the maker honours it.
-#include "finish/offers.h"
+#include "finish/offers_win.h"
 
 #include <string>
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
 #include "finish/command_lines.h"
-#include "finish/launch.h"
+#include "finish/launch_win.h"
 #include "finish/offer_rules.h"
 #include "install/wide_text_win.h"
 

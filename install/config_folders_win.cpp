@@ -2,7 +2,7 @@
 // wizard starts.
 #include "config/path_macros.h"
 #include "config/path_macros_win.h"
-#include "install/folders.h"
+#include "install/config_folders_win.h"
 #include "install/wide_text_win.h"
 
 void CreateConfigFolder(HWND dialog) {

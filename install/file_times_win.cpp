@@ -1,4 +1,4 @@
-#include "install/file_times.h"
+#include "install/file_times_win.h"
 
 #include "install/wide_text_win.h"
 

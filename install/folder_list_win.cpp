@@ -3,8 +3,8 @@
 #include <string>
 
 #include "config/path_macros_win.h"
-#include "install/folders.h"
-#include "install/install_record.h"
+#include "install/folder_list_win.h"
+#include "install/install_record_win.h"
 #include "install/list_entries.h"
 #include "install/record_lines.h"
 #include "install/wide_text_win.h"

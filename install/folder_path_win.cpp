@@ -1,7 +1,7 @@
 // The install folder made with every level above it.
 #include <string>
 
-#include "install/folders.h"
+#include "install/folder_path_win.h"
 #include "install/path_text.h"
 #include "install/wide_text_win.h"
 

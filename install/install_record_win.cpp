@@ -1,7 +1,7 @@
 // The install log, the installed-file record and the uninstall entry. The
 // byte layout of both files lives in record_file.cpp; this file gathers
 // what they hold from the dialog, the clock and the registry.
-#include "install/install_record.h"
+#include "install/install_record_win.h"
 
 #include <cstdio>
 #include <ctime>

@@ -3,7 +3,7 @@
 // options after Close). Everything runs inside the dialog procedure; the
 // sequence does not return to the message loop until it ends, so every line
 // is painted as it is added.
-#include "install/install_sequence.h"
+#include "install/install_sequence_win.h"
 
 #include <cstring>
 #include <ctime>
@@ -11,21 +11,24 @@
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
-#include "finish/launch.h"
-#include "finish/offers.h"
-#include "install/folders.h"
+#include "finish/launch_win.h"
+#include "finish/offers_win.h"
+#include "install/folder_list_win.h"
+#include "install/folder_path_win.h"
 #include "install/install_outcome.h"
-#include "install/install_record.h"
-#include "install/profile_items.h"
-#include "install/program_group.h"
-#include "install/progress_list.h"
-#include "install/shortcuts.h"
+#include "install/install_record_win.h"
+#include "install/profile_items_win.h"
+#include "install/program_group_win.h"
+#include "install/progress_list_win.h"
+#include "install/relocation_win.h"
+#include "install/scheduled_removals_win.h"
+#include "install/shortcuts_win.h"
 #include "install/status_lines.h"
 #include "install/wide_text_win.h"
-#include "payload/unpack_payload.h"
+#include "payload/unpack_payload_win.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
-#include "wizard/wizard_dialog.h"
+#include "shell/app_state_win.h"
+#include "wizard/wizard_dialog_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "install/profile_items.h"
+#include "install/profile_items_win.h"
 
 #include <string>
 

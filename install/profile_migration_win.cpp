@@ -3,8 +3,8 @@
 // one was written later.
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
-#include "install/file_times.h"
-#include "install/folders.h"
+#include "install/file_times_win.h"
+#include "install/profile_migration_win.h"
 #include "install/wide_text_win.h"
 
 int MigrateProfileFile(HWND dialog) {

@@ -1,7 +1,7 @@
 // The Program Manager group, built over the DDE client with the unbounded
 // waits: no other message of the wizard is handled while the group is built,
 // and a server that never replies holds the installation up.
-#include "install/program_group.h"
+#include "install/program_group_win.h"
 
 #include <string>
 #include <vector>
@@ -9,8 +9,8 @@
 #include "config/path_macros_win.h"
 #include "install/dde_client_win.h"
 #include "install/group_commands.h"
-#include "install/install_record.h"
-#include "install/progress_list.h"
+#include "install/install_record_win.h"
+#include "install/progress_list_win.h"
 #include "install/status_lines.h"
 #include "install/wide_text_win.h"
 

@@ -1,8 +1,8 @@
-#include "install/progress_list.h"
+#include "install/progress_list_win.h"
 
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 
 namespace {
 

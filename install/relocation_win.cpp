@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "config/path_macros_win.h"
-#include "install/file_times.h"
-#include "install/folders.h"
-#include "install/install_record.h"
+#include "install/file_times_win.h"
+#include "install/install_record_win.h"
 #include "install/relocation.h"
+#include "install/relocation_win.h"
 #include "install/wide_text_win.h"
 
 namespace {
@@ -67,12 +67,6 @@ struct WindowsRelocationFiles : RelocationFiles {
 int IsFileNewer(const char* first, const char* second) {
     if (first == nullptr || second == nullptr) return 0;
     return IsWrittenLater(ReadFileStamp(first), ReadFileStamp(second)) ? 1 : 0;
-}
-
-int RelocateByPattern(HWND dialog, const char* pattern, const char* destination, int newerOnly) {
-    if (pattern == nullptr || destination == nullptr) return 0;
-    WindowsRelocationFiles files(dialog);
-    return RelocateMatches(files, pattern, destination, newerOnly != 0);
 }
 
 int ApplyRelocationList(HWND dialog, const char* list, RelocationMode mode) {

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "install/install_record.h"
+#include "install/install_record_win.h"
 #include "install/scheduled_removals.h"
+#include "install/scheduled_removals_win.h"
 #include "install/wide_text_win.h"
 
 namespace {

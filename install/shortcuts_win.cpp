@@ -1,7 +1,7 @@
 // Shortcuts through the shell's COM link object. COM is initialised and
 // uninitialised around each shortcut, so the two are independent of each
 // other and of any other COM use in the process.
-#include "install/shortcuts.h"
+#include "install/shortcuts_win.h"
 
 #include <objidl.h>
 #include <shlobj.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/path_macros_win.h"
-#include "install/install_record.h"
+#include "install/install_record_win.h"
 #include "install/shortcut_text.h"
 #include "install/wide_text_win.h"
 

@@ -2,17 +2,17 @@
 // CRC-32 fixed when the installer was built, writes it to a temporary file
 // and has the archive reader extract it. Every failure is shown twice (a
 // message box and a progress line) and no temporary file outlives the call.
-#include "payload/unpack_payload.h"
+#include "payload/unpack_payload_win.h"
 
 #include <string>
 
 #include "config/product_definition.h"
 #include "install/install_outcome.h"
-#include "install/progress_list.h"
+#include "install/progress_list_win.h"
 #include "install/wide_text_win.h"
 #include "payload/crc32.h"
 #include "payload/zip_reader_win.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "payload/zip_reader_win.h"
 
-#include "install/progress_list.h"
+#include "install/progress_list_win.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -1,16 +1,17 @@
-#include "shell/silent_install.h"
+#include "shell/silent_install_win.h"
 
 #include "config/product_definition.h"
-#include "install/folders.h"
+#include "install/config_folders_win.h"
 #include "install/install_outcome.h"
-#include "install/install_record.h"
-#include "install/install_sequence.h"
+#include "install/install_record_win.h"
+#include "install/install_sequence_win.h"
+#include "install/profile_migration_win.h"
 #include "install/record_file.h"
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 #include "shell/command_line.h"
-#include "wizard/page_build.h"
+#include "wizard/page_build_win.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "config/product_definition.h"
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 #include "ui/common_controls_win.h"
-#include "ui/folder_chooser.h"
 #include "ui/folder_chooser_win.h"
+#include "ui/folder_tree_win.h"
 #include "ui/folder_paths.h"
-#include "ui/paint.h"
+#include "ui/paint_win.h"
 
 namespace {
 

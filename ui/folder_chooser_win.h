@@ -1,20 +1,18 @@
-// What the chooser's dialogs share with its tree, beyond the documented calls.
+// The install-folder chooser: a modal tree of the local drives and their
+// folders (template 6002), and the new-folder-name dialog (template 6003) in
+// which the user names a folder below the chosen one. Neither creates anything
+// on disk: a new folder exists only as the last component of the returned
+// path. Paths are UTF-8 and hold at most 259 characters as Windows counts
+// them (kFolderPathMax in ui/folder_paths.h).
 #pragma once
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <commctrl.h>
 
 #include <string>
 
-// The item's path ending in a backslash; empty for no item.
-std::string TreeItemPath(HWND tree, HTREEITEM item);
-// Adds the item's subfolders (names beginning with a full stop never) under
-// it, with the given images; returns how many.
-int ListFolderItems(HWND tree, HTREEITEM item, const int images[2]);
-// Takes the image list off the tree and destroys it.
-void ReleaseFolderImageList(HWND tree);
-
-HTREEITEM SelectedTreeItem(HWND tree);
-HTREEITEM FirstChildItem(HWND tree, HTREEITEM item);
-HTREEITEM FirstRootItem(HWND tree);
+// On entry the path is the current install path; on 1 the chosen path,
+// without a final backslash. 0 (Cancel) leaves it untouched.
+int BrowseForInstallFolder(HWND owner, std::string& path);
+// On entry the path is the parent path ending in a backslash (or is empty);
+// on 1 the parent followed by the new name.
+int AskNewFolderName(HWND owner, std::string& path);

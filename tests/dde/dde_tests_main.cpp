@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "install/program_group.h"
+#include "install/program_group_win.h"
 
 // Before any window exists: a window station and desktop of this process's
 // own, which the servers it starts share. The DDE window is made there.

@@ -1,7 +1,7 @@
 // The program group's DDE conversation against servers of our own (the test
 // server, built as progman.exe beside this program), the only ones in the
 // tests' window station.
-#include "install/program_group.h"
+#include "install/program_group_win.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "../win/install_test_support.h"
 #include "config/product_definition.h"
-#include "install/install_record.h"
+#include "install/install_record_win.h"
 #include "test_servers.h"
 
 using namespace install_test;

@@ -9,10 +9,10 @@
 
 #include "install/wide_text_win.h"
 #include "install_test_support.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 #include "ui/common_controls_win.h"
-#include "ui/folder_chooser.h"
 #include "ui/folder_chooser_win.h"
+#include "ui/folder_tree_win.h"
 
 namespace {
 

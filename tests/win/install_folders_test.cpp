@@ -1,6 +1,8 @@
 // Folder creation, the file-search semantics of the moves and the record kept
 // in step, on the real file system under Wine.
-#include "install/folders.h"
+#include "install/folder_list_win.h"
+#include "install/folder_path_win.h"
+#include "install/relocation_win.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,7 @@
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
-#include "install/install_record.h"
+#include "install/install_record_win.h"
 #include "install_test_support.h"
 
 using namespace install_test;
@@ -56,6 +58,11 @@ class InstallRelocationWin : public ::testing::Test {
         if (recorded) AppendRecordEntry(wizard.dialog, (folder.path + name).c_str());
     }
     std::string RecordText() { return ReadFileBytes(record); }
+    // One entry of a required list: nonzero when every match was moved.
+    int Relocate(const std::string& pattern, const std::string& destination) {
+        return ApplyRelocationList(wizard.dialog, (pattern + "\t" + destination + ";").c_str(),
+                                   kRequiredRelocation);
+    }
 };
 
 } // namespace
@@ -96,17 +103,13 @@ TEST_F(InstallRelocationWin, SearchIgnoresCaseAndMatchesShortNames) {
     Put("Beta.TOPLEVEL");
     Put("gamma.txt");
     Put("LongPageName.html"); // its short name ends in .HTM
-    ASSERT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "*.TopLevel").c_str(),
-                                (folder.path + "html").c_str(), 0),
-              1);
+    ASSERT_EQ(Relocate(folder.path + "*.TopLevel", folder.path + "html"), 1);
     EXPECT_TRUE(Exists(folder.path + "html\\alpha.toplevel"));
     EXPECT_TRUE(Exists(folder.path + "html\\Beta.TOPLEVEL"));
     EXPECT_FALSE(Exists(folder.path + "alpha.toplevel"));
     EXPECT_TRUE(Exists(folder.path + "gamma.txt"));
 
-    ASSERT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "*.HTM").c_str(),
-                                (folder.path + "html\\").c_str(), 0),
-              1);
+    ASSERT_EQ(Relocate(folder.path + "*.HTM", folder.path + "html\\"), 1);
     EXPECT_TRUE(Exists(folder.path + "html\\LongPageName.html")); // keeps its long name
     EXPECT_FALSE(Exists(folder.path + "LongPageName.html"));
 }
@@ -122,9 +125,7 @@ TEST_F(InstallRelocationWin, HiddenSystemEmptyFilesAndFoldersStay) {
     SetFileAttributesA((folder.path + "readonly.htm").c_str(), FILE_ATTRIBUTE_READONLY);
     const std::string before = RecordText();
 
-    ASSERT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "*.htm").c_str(),
-                                (folder.path + "html\\").c_str(), 0),
-              1);
+    ASSERT_EQ(Relocate(folder.path + "*.htm", folder.path + "html\\"), 1);
     for (const char* name : {"hidden.htm", "system.htm", "empty.htm"}) {
         EXPECT_TRUE(Exists(folder.path + name)) << name;
         EXPECT_FALSE(Exists(folder.path + "html\\" + name)) << name;
@@ -145,12 +146,8 @@ TEST_F(InstallRelocationWin, RecordKeptInStepForInflatedAndStoredMembers) {
     Put("manual.htm", "inflated");
     Put("HTMLLOGO.GIF", "stored", false);
     const std::string head = RecordText();
-    ASSERT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "MANUAL.HTM").c_str(),
-                                (folder.path + "html\\manual.htm").c_str(), 0),
-              1);
-    ASSERT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "HTML*.GIF").c_str(),
-                                (folder.path + "html").c_str(), 0),
-              1);
+    ASSERT_EQ(Relocate(folder.path + "MANUAL.HTM", folder.path + "html\\manual.htm"), 1);
+    ASSERT_EQ(Relocate(folder.path + "HTML*.GIF", folder.path + "html"), 1);
     std::string expected = head;
     expected[expected.find(" " + folder.path + "manual.htm")] = ';';
     // The single-file source is the pattern as written; the wildcard source
@@ -164,9 +161,7 @@ TEST_F(InstallRelocationWin, RecordKeptInStepForInflatedAndStoredMembers) {
 TEST_F(InstallRelocationWin, WithoutARecordFilesStillMove) {
     DeleteFileA(record.c_str());
     Put("a.htm", "x", false);
-    ASSERT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "*.htm").c_str(),
-                                (folder.path + "html\\").c_str(), 0),
-              1);
+    ASSERT_EQ(Relocate(folder.path + "*.htm", folder.path + "html\\"), 1);
     EXPECT_TRUE(Exists(folder.path + "html\\a.htm"));
     EXPECT_FALSE(Exists(record));
 }
@@ -176,17 +171,13 @@ TEST_F(InstallRelocationWin, FailedCopyStopsAndLeavesTheSource) {
     CreateDirectoryA((folder.path + "html\\a.htm").c_str(),
                      nullptr); // a folder where the file goes
     const std::string before = RecordText();
-    EXPECT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "*.htm").c_str(),
-                                (folder.path + "html\\").c_str(), 0),
-              0);
+    EXPECT_EQ(Relocate(folder.path + "*.htm", folder.path + "html\\"), 0);
     EXPECT_TRUE(Exists(folder.path + "a.htm"));
     EXPECT_TRUE(IsFolder(folder.path + "html\\a.htm"));
     EXPECT_EQ(RecordText(), before);
 
     // Into a folder that does not exist: no partial file anywhere.
-    EXPECT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "a.htm").c_str(),
-                                (folder.path + "missing\\a.htm").c_str(), 0),
-              0);
+    EXPECT_EQ(Relocate(folder.path + "a.htm", folder.path + "missing\\a.htm"), 0);
     EXPECT_TRUE(Exists(folder.path + "a.htm"));
 }
 
@@ -197,9 +188,7 @@ TEST_F(InstallRelocationWin, FailedCopyKeepsAnEarlierFileItNeverReached) {
     HANDLE locked = CreateFileA((folder.path + "VORNUNIN.EXE").c_str(), GENERIC_READ, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(RelocateByPattern(wizard.dialog, (folder.path + "VORNUNIN.EXE").c_str(),
-                                (folder.path + "html\\VORNUNIN.EXE").c_str(), 0),
-              0);
+    EXPECT_EQ(Relocate(folder.path + "VORNUNIN.EXE", folder.path + "html\\VORNUNIN.EXE"), 0);
     CloseHandle(locked);
     EXPECT_EQ(ReadFileBytes(folder.path + "html\\VORNUNIN.EXE"), "old uninstaller");
     EXPECT_EQ(ReadFileBytes(folder.path + "VORNUNIN.EXE"), "new uninstaller");

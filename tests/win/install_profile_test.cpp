@@ -1,8 +1,9 @@
 // The configuration folder, the profile migration at wizard start and the
 // profile items. These touch the prefix's real Windows and application-data
 // folders, so every file and folder is put back as it was.
-#include "install/folders.h"
-#include "install/profile_items.h"
+#include "install/config_folders_win.h"
+#include "install/profile_items_win.h"
+#include "install/profile_migration_win.h"
 
 #include <gtest/gtest.h>
 

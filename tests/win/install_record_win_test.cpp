@@ -1,7 +1,7 @@
 // The install log from a real list box, the record's bytes and the uninstall
 // entry in the registry. The uninstall key is the prefix's real one, so it is
 // saved and put back around every test.
-#include "install/install_record.h"
+#include "install/install_record_win.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
 #include "config/product_version.h"
-#include "install/progress_list.h"
+#include "install/progress_list_win.h"
 #include "install/status_lines.h"
 #include "install/wide_text_win.h"
 #include "install_test_support.h"

@@ -1,7 +1,7 @@
 // The install sequence's message handlers on a stand-in wizard window: the
 // unpacker's lines, the fatal failures that end the wizard with everything
 // made so far left in place, and the final options.
-#include "install/install_sequence.h"
+#include "install/install_sequence_win.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
-#include "install/install_record.h"
-#include "install/progress_list.h"
+#include "install/install_record_win.h"
+#include "install/progress_list_win.h"
 #include "install/status_lines.h"
 #include "install_test_support.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 
 using namespace install_test;
 

@@ -1,14 +1,14 @@
 // The desktop and Start-menu shortcuts in the prefix's real special folders,
 // read back through the shell's link object, and their record lines. Each
 // test uses a name of its own and removes its links.
-#include "install/shortcuts.h"
+#include "install/shortcuts_win.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "../shell_link_reader.h"
-#include "install/install_record.h"
+#include "install/install_record_win.h"
 #include "install_test_support.h"
 
 using namespace install_test;

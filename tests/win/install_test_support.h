@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "config/product_definition.h"
-#include "install/install_sequence.h"
+#include "install/install_sequence_win.h"
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 

@@ -2,7 +2,7 @@
 // and its fallback name, and that no temporary file outlives a call. Damaged
 // payloads come from a copy of this test program whose payload resource has
 // been replaced.
-#include "payload/unpack_payload.h"
+#include "payload/unpack_payload_win.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "config/product_definition.h"
 #include "install_test_support.h"
 #include "payload/crc32.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 
 using namespace install_test;
 

@@ -2,7 +2,7 @@
 // Windows folder: when the updater counts as installed, which switch values
 // keep the subscription page away, and how the switch is stored. Both files
 // are put back as they were.
-#include "finish/offers.h"
+#include "finish/offers_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The painting primitives drawn into a 32-bit memory bitmap and read back
 // pixel by pixel.
-#include "ui/paint.h"
+#include "ui/paint_win.h"
 
 #include <gtest/gtest.h>
 

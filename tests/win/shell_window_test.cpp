@@ -1,6 +1,6 @@
 // The shell window: its class, its place on the screen, its painted
 // background, command 23 closing the application, and the /CD switch.
-#include "shell/shell_window.h"
+#include "shell/shell_window_win.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "config/product_definition.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 #include "shell/command_line.h"
 
 namespace {

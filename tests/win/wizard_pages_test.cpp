@@ -17,13 +17,13 @@
 #include "install/wide_text_win.h"
 #include "install_test_support.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
-#include "wizard/agreement.h"
+#include "shell/app_state_win.h"
+#include "wizard/agreement_win.h"
 #include "wizard/build_age.h"
 #include "wizard/dialog_template.h"
-#include "wizard/page_build.h"
+#include "wizard/page_build_win.h"
 #include "wizard/page_texts.h"
-#include "wizard/wizard_dialog.h"
+#include "wizard/wizard_dialog_win.h"
 
 namespace {
 

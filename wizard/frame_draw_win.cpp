@@ -1,14 +1,14 @@
 // Owner drawing of the wizard's frame. The side bitmap is loaded for each
 // request and released at once; nothing is cached between paints.
-#include "wizard/frame_draw.h"
+#include "wizard/frame_draw_win.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "config/product_definition.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
-#include "ui/paint.h"
+#include "shell/app_state_win.h"
+#include "ui/paint_win.h"
 
 namespace {
 

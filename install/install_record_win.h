@@ -23,7 +23,3 @@ bool ReadInstalledFileRecord(HWND dialog, std::string& text);
 // call writes the whole entry again, its size summed from the files that the
 // record names at that moment.
 void RegisterUninstaller(HWND dialog, bool unpackedWhole);
-// Takes the files that the record names out of the removals scheduled for the
-// next start (an uninstallation before this installation may have scheduled
-// them). 0 when the schedule could not be read or rewritten.
-int KeepRecordedFilesAtRestart(HWND dialog);

@@ -1,6 +1,6 @@
 // The agreement text from the program's resources, and the staleness notice.
 // A missing agreement means a damaged installer: the wizard says so and ends.
-#include "wizard/agreement.h"
+#include "wizard/agreement_win.h"
 
 #include <cstdlib>
 #include <string>
@@ -8,10 +8,10 @@
 #include "config/product_definition.h"
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 #include "wizard/build_age.h"
 #include "wizard/line_ends.h"
-#include "wizard/wizard_dialog.h"
+#include "wizard/wizard_dialog_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/library_search.h"
+#include "shell/library_search_win.h"
 
 #include <windows.h>
 

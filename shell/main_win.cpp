@@ -1,7 +1,7 @@
 // The installer's entry point: the shell window covers the screen, the wizard
 // runs as a modal dialog owned by it, and the application ends when the wizard
 // sends the shell window command 23. With "/S" the installation runs
-// unattended instead (shell/silent_install.h) and its outcome is the exit
+// unattended instead (shell/silent_install_win.h) and its outcome is the exit
 // status. One installation runs at a time.
 #include <windows.h>
 
@@ -9,14 +9,14 @@
 
 #include "config/product_definition.h"
 #include "install/install_outcome.h"
-#include "install/program_group.h"
+#include "install/program_group_win.h"
 #include "install/wide_text_win.h"
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 #include "shell/command_line.h"
-#include "shell/library_search.h"
-#include "shell/shell_window.h"
-#include "shell/silent_install.h"
-#include "wizard/wizard_dialog.h"
+#include "shell/library_search_win.h"
+#include "shell/shell_window_win.h"
+#include "shell/silent_install_win.h"
+#include "wizard/wizard_dialog_win.h"
 
 namespace {
 

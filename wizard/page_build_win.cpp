@@ -1,7 +1,7 @@
 // Page building. Each page template is opened as a hidden modeless dialog only
 // to copy its controls: the frame and the templates share style, size and
 // font, so a copy keeps the pixel position its template gives it.
-#include "wizard/page_build.h"
+#include "wizard/page_build_win.h"
 
 #include <cwchar>
 #include <string>
@@ -9,11 +9,11 @@
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
-#include "finish/offers.h"
+#include "finish/offers_win.h"
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
-#include "wizard/agreement.h"
+#include "shell/app_state_win.h"
+#include "wizard/agreement_win.h"
 #include "wizard/dialog_template.h"
 #include "wizard/page_machine.h"
 #include "wizard/page_texts.h"

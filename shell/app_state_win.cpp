@@ -1,4 +1,4 @@
-#include "shell/app_state.h"
+#include "shell/app_state_win.h"
 
 HINSTANCE g_instance = nullptr;
 HWND g_shellWindow = nullptr;

@@ -1,23 +1,24 @@
 // The wizard's dialog procedure. Navigation lives in the portable page
 // machine; this file is its display: DialogHost carries out what the machine
 // asks of the dialog and forwards its calls into the other subsystems.
-#include "wizard/wizard_dialog.h"
+#include "wizard/wizard_dialog_win.h"
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
-#include "finish/launch.h"
-#include "finish/offers.h"
-#include "install/folders.h"
-#include "install/install_record.h"
-#include "install/install_sequence.h"
+#include "finish/launch_win.h"
+#include "finish/offers_win.h"
+#include "install/config_folders_win.h"
+#include "install/install_record_win.h"
+#include "install/install_sequence_win.h"
+#include "install/profile_migration_win.h"
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
-#include "shell/app_state.h"
-#include "ui/folder_chooser.h"
-#include "ui/paint.h"
-#include "wizard/agreement.h"
-#include "wizard/frame_draw.h"
-#include "wizard/page_build.h"
+#include "shell/app_state_win.h"
+#include "ui/folder_chooser_win.h"
+#include "ui/paint_win.h"
+#include "wizard/agreement_win.h"
+#include "wizard/frame_draw_win.h"
+#include "wizard/page_build_win.h"
 
 WizardState g_wizardState;
 

@@ -1,9 +1,9 @@
-#include "shell/shell_window.h"
+#include "shell/shell_window_win.h"
 
 #include "config/product_definition.h"
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
-#include "ui/paint.h"
+#include "ui/paint_win.h"
 
 namespace {
 

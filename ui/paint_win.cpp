@@ -4,7 +4,7 @@
 // the height divided by the step count. Bands are drawn until the rectangle is
 // covered, so a tall rectangle whose height is no multiple of 256 gets extra
 // bands whose colour runs on past the end colour, clamped per component.
-#include "ui/paint.h"
+#include "ui/paint_win.h"
 
 #include <cstdlib>
 
