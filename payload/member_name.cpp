@@ -30,8 +30,9 @@ bool EqualsIgnoringCase(const char* start, size_t length, const char* word) {
     return true;
 }
 
-// CON, NUL, COM1 and the others open a device in any folder, with any extension.
-bool IsDeviceName(const char* start, size_t length) {
+} // namespace
+
+bool IsWindowsDeviceName(const char* start, size_t length) {
     size_t base = 0;
     while (base < length && start[base] != '.')
         ++base;
@@ -46,8 +47,6 @@ bool IsDeviceName(const char* start, size_t length) {
     return false;
 }
 
-} // namespace
-
 bool IsSafeMemberName(const char* name, bool windowsRules) {
     if (IsSeparator(name[0])) return false;
     if (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') return false;
@@ -59,7 +58,7 @@ bool IsSafeMemberName(const char* name, bool windowsRules) {
         size_t length = static_cast<size_t>(end - start);
         if (IsParentComponent(start, length)) return false;
         if (windowsRules &&
-            (IsDotsAndBlanksWithTwoDots(start, length) || IsDeviceName(start, length)))
+            (IsDotsAndBlanksWithTwoDots(start, length) || IsWindowsDeviceName(start, length)))
             return false;
         if (!*end) return true;
         start = end + 1;

@@ -4,6 +4,9 @@
 // record directly behind the central directory, followed by the comment.
 #include "tools/payload_packer.h"
 
+#include "install/list_entries.h"
+#include "payload/dos_date_time.h"
+#include "payload/member_name.h"
 #include "wizard/build_age.h"
 
 #include <zlib.h>
@@ -16,7 +19,6 @@
 
 namespace {
 
-constexpr size_t kListEntryLength = 260;     // characters kept of each list entry
 constexpr size_t kMaxMemberNameLength = 100; // leaves room for the install folder in 260
 constexpr size_t kMaxCommentLength = 65535;  // the end record's 16-bit field
 constexpr size_t kMaxMembers = 65535;        // the end record's 16-bit entry count
@@ -30,7 +32,6 @@ constexpr uint16_t kVersionDeflated = 20; // 2.0: deflate; the high byte 0 is th
 constexpr uint32_t kArchiveAttribute = 0x20;
 constexpr int kRawDeflateWindowBits = -15; // negative: no zlib header or trailer
 constexpr int kDeflateMemoryLevel = 9;
-constexpr int kDaysInMonth[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 char FoldCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
@@ -50,23 +51,6 @@ bool MatchFrom(const char* pattern, const char* name) {
     return *name == '\0';
 }
 
-// Entries of a ";"-separated list, each cut to its first 260 characters;
-// runs of ";" count as one separator.
-std::vector<std::string> SplitList(const char* list) {
-    std::vector<std::string> entries;
-    std::string entry;
-    for (const char* p = list ? list : "";; ++p) {
-        if (*p == ';' || *p == '\0') {
-            if (!entry.empty()) entries.push_back(entry.substr(0, kListEntryLength));
-            entry.clear();
-            if (*p == '\0') break;
-        } else {
-            entry += *p;
-        }
-    }
-    return entries;
-}
-
 // The last component of a source pattern that searches the install folder
 // root itself; empty when the pattern looks anywhere else.
 std::string RootComponent(const std::string& source) {
@@ -79,17 +63,6 @@ std::string RootComponent(const std::string& source) {
     rest = rest.substr(start);
     if (rest.find_first_of("\\/:") != std::string::npos) return "";
     return rest;
-}
-
-bool IsReservedDeviceName(const std::string& name) {
-    std::string base = name.substr(0, name.find('.'));
-    for (char& c : base)
-        c = FoldCase(c);
-    static const char* const kDevices[] = {"con", "prn", "aux", "nul"};
-    for (const char* device : kDevices)
-        if (base == device) return true;
-    return base.size() == 4 && (base.compare(0, 3, "com") == 0 || base.compare(0, 3, "lpt") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
 }
 
 // Why the name cannot name a file in the install folder root; empty if it can.
@@ -107,7 +80,8 @@ std::string NameProblem(const std::string& name) {
     }
     if (name.front() == ' ' || name.back() == ' ' || name.back() == '.')
         return "member name that Windows would change (leading or trailing blank or dot): " + name;
-    if (IsReservedDeviceName(name)) return "member name of a Windows device: " + name;
+    if (IsWindowsDeviceName(name.data(), name.size()))
+        return "member name of a Windows device: " + name;
     return "";
 }
 
@@ -176,11 +150,12 @@ bool MatchesFilePattern(const std::string& pattern, const std::string& name) {
 }
 
 bool IsMovedByRelocationList(const std::string& name, const char* relocationList) {
-    for (const std::string& entry : SplitList(relocationList)) {
-        size_t tab = entry.find('\t');
-        if (tab == std::string::npos) continue; // the installer skips an entry without a tab
-        if (entry.find_first_not_of('\t', tab) == std::string::npos) continue; // no destination
-        std::string component = RootComponent(entry.substr(0, tab));
+    for (const std::string& entry : SplitListEntries(relocationList)) {
+        std::string source, destination;
+        // The installer skips an entry without a tab; one without a
+        // destination is not counted on to move anything.
+        if (!SplitEntryFields(entry, '\t', source, destination) || destination.empty()) continue;
+        std::string component = RootComponent(source);
         if (!component.empty() && MatchesFilePattern(component, name)) return true;
     }
     return false;
@@ -283,20 +258,6 @@ bool BuildZipArchive(const std::vector<PayloadMember>& members, const std::strin
     return true;
 }
 
-void ToDosDateTime(std::time_t moment, uint16_t& dosTime, uint16_t& dosDate) {
-    std::tm local{};
-    if (!localtime_r(&moment, &local) || local.tm_year < 80) {
-        dosTime = 0;
-        dosDate = (1 << 5) | 1;
-        return;
-    }
-    if (local.tm_year > 80 + 127) local.tm_year = 80 + 127; // the 7-bit year ends in 2107
-    dosTime =
-        static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-    dosDate = static_cast<uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) |
-                                    local.tm_mday);
-}
-
 bool BuildDateToDosDateTime(const char* buildDate, uint16_t& dosTime, uint16_t& dosDate) {
     constexpr size_t kDayOffset = 4; // "Mmm dd yyyy", the day padded with a blank or a zero
     const int month = BuildMonth(buildDate);
@@ -308,11 +269,16 @@ bool BuildDateToDosDateTime(const char* buildDate, uint16_t& dosTime, uint16_t& 
         !std::isdigit(static_cast<unsigned char>(ones)))
         return false;
     const int day = (tens == ' ' ? 0 : tens - '0') * 10 + (ones - '0');
-    if (day < 1 || day > kDaysInMonth[month - 1] || year < 1980 || year > 1980 + 127) return false;
-    if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
-        return false;
-    dosTime = static_cast<uint16_t>(12 << 11);
-    dosDate = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    // Outside these the packed fields cannot hold the date.
+    if (day > 31 || year < 1980 || year > 1980 + 127) return false;
+    const uint16_t time = static_cast<uint16_t>(12 << 11);
+    const uint16_t date = static_cast<uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    // The reader's decoding decides which days exist (30 February, 29 February
+    // outside leap years), so every stamp is one it sets on the files.
+    CivilTime decoded;
+    if (!DecodeDosDateTime(date, time, &decoded)) return false;
+    dosTime = time;
+    dosDate = date;
     return true;
 }
 

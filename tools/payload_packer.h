@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -42,10 +41,6 @@ std::vector<std::string> CheckPayload(const std::vector<PayloadMember>& members,
 // deflate at the best compression. False with a message when zlib fails.
 bool BuildZipArchive(const std::vector<PayloadMember>& members, const std::string& comment,
                      std::vector<unsigned char>& archive, std::string& error);
-
-// MS-DOS time and date of a moment in local time; moments before 1980 give
-// the earliest MS-DOS date.
-void ToDosDateTime(std::time_t moment, uint16_t& dosTime, uint16_t& dosDate);
 
 // The MS-DOS time and date that every member carries: noon of the product's
 // build date ("Apr 16 2008", "Apr  6 2008" too), so that the same files pack

@@ -1,6 +1,7 @@
 // The payload packer: which members it refuses, and the archive it writes,
 // read back by hand and inflated with zlib.
 #include "config/product_definition.h"
+#include "payload/member_name.h"
 #include "tools/payload_packer.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,12 @@ TEST(PackPayload, RefusesPayloadsTheUninstallerCouldNotFollow) {
          "",
          "share a name"},
         {"device name", {Member("con.txt", D)}, "", "device"},
+        {"console device", {Member("CONOUT$.log", D)}, "", "device"},
+        {"device name with a blank before the extension", {Member("aux .txt", D)}, "", "device"},
+        {"longer names that begin like devices",
+         {Member("console.txt", D), Member("lpt10.txt", D)},
+         "",
+         nullptr},
         {"trailing dot", {Member("readme.", D)}, "", "trailing"},
         {"name too long", {Member(std::string(101, 'a').c_str(), D)}, "", "longer than"},
         {"empty name", {Member("", D)}, "", "empty name"},
@@ -134,6 +141,18 @@ TEST(PackPayload, RefusesPayloadsTheUninstallerCouldNotFollow) {
         }
         ASSERT_EQ(problems.size(), 1u) << c.why;
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << c.why << ": " << problems[0];
+    }
+}
+
+TEST(PackPayload, NeverPacksANameTheInstallersReaderRefuses) {
+    const char* const names[] = {"readme.txt", "con",      "CONIN$",   "conout$.txt", "Nul.tar.gz",
+                                 "com1",       "LPT9.doc", "prn .txt", "..",          "...",
+                                 ". .",        "a..b.txt", "com0.txt", "auxiliary",   "C:readme"};
+    for (const char* name : names) {
+        const bool packed = CheckPayload({Member(name, MemberMethod::Deflated)}, "",
+                                         kProduct.RequiredRelocationList)
+                                .empty();
+        EXPECT_TRUE(!packed || IsSafeMemberName(name, true)) << name;
     }
 }
 
@@ -230,25 +249,6 @@ TEST(PackPayload, WritesAnArchiveTheInstallersReaderCanWalk) {
     EXPECT_LT(Read32(zip, centralOffset + 46 + 13 + 20), text.size() / 4); // text did compress
 }
 
-TEST(PackPayload, ConvertsFileTimesToMsDosTimes) {
-    std::tm local{};
-    local.tm_year = 2008 - 1900;
-    local.tm_mon = 3; // April
-    local.tm_mday = 16;
-    local.tm_hour = 13;
-    local.tm_min = 45;
-    local.tm_sec = 31; // MS-DOS keeps seconds in steps of two
-    local.tm_isdst = -1;
-    uint16_t time = 0, date = 0;
-    ToDosDateTime(std::mktime(&local), time, date);
-    EXPECT_EQ(time, (13 << 11) | (45 << 5) | 15);
-    EXPECT_EQ(date, (28 << 9) | (4 << 5) | 16);
-
-    ToDosDateTime(0, time, date); // 1970 lies before the first MS-DOS date
-    EXPECT_EQ(time, 0);
-    EXPECT_EQ(date, (1 << 5) | 1);
-}
-
 TEST(PackPayload, MembersCarryNoonOfTheBuildDate) {
     struct Case {
         const char* buildDate;
@@ -259,8 +259,10 @@ TEST(PackPayload, MembersCarryNoonOfTheBuildDate) {
         {"Apr 16 2008", true, 2008, 4, 16},  {"Apr  6 2008", true, 2008, 4, 6},
         {"apr 06 2008", true, 2008, 4, 6},   {"Jan  1 1980", true, 1980, 1, 1},
         {"Dec 31 2107", true, 2107, 12, 31}, {"Feb 29 2008", true, 2008, 2, 29},
-        {"Feb 29 2007", false, 0, 0, 0},     {"Feb 29 1900", false, 0, 0, 0},
+        {"Feb 29 2000", true, 2000, 2, 29},  {"Feb 29 2007", false, 0, 0, 0},
+        {"Feb 29 2100", false, 0, 0, 0},     {"Feb 30 2008", false, 0, 0, 0},
         {"Apr 31 2008", false, 0, 0, 0},     {"Apr  0 2008", false, 0, 0, 0},
+        {"Apr 39 2008", false, 0, 0, 0}, // more than the day's five bits hold
         {"Dec 31 1979", false, 0, 0, 0},     {"Jan  1 2108", false, 0, 0, 0},
         {"Xyz 16 2008", false, 0, 0, 0},     {"Apr 16 08", false, 0, 0, 0},
         {"Apr 1x 2008", false, 0, 0, 0},     {"Apr 16 20x8", false, 0, 0, 0},
