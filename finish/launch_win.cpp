@@ -10,6 +10,7 @@
 #include "finish/command_lines.h"
 #include "install/wide_text_win.h"
 #include "shell/app_state_win.h"
+#include "ui/message_box_win.h"
 
 namespace {
 
@@ -20,10 +21,6 @@ const char kWhatsNewErrorText[] = "There has been an error displaying the What's
 const char kInstallerErrorText[] = "There has been an error running the requested installer.";
 // FindExecutableW answers an error code of 32 or less.
 const INT_PTR kLastFindError = 32;
-
-void ShowMessage(HWND owner, const std::string& text) {
-    MessageBoxW(owner, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
-}
 
 // The program associated with a file or address; false when there is none.
 bool FindAssociatedProgram(const char* file, std::string& program) {

@@ -10,6 +10,7 @@
 #include "finish/command_lines.h"
 #include "finish/launch_win.h"
 #include "finish/offer_rules.h"
+#include "install/path_text.h"
 #include "install/wide_text_win.h"
 
 namespace {
@@ -17,7 +18,6 @@ namespace {
 const wchar_t kUpdaterPathKey[] = L"ApplicationPath";
 const wchar_t kUpdateListSection[] = L"UpdateList";
 const wchar_t kUpdateListKey[] = L"SupressUpdateListMessage";
-const DWORD kUpdaterPathCapacity = 260; // 259 characters and the NUL
 
 std::wstring Expand(HWND owner, const char* text) { return Wide(ExpandedText(owner, text)); }
 
@@ -25,9 +25,9 @@ std::wstring Expand(HWND owner, const char* text) { return Wide(ExpandedText(own
 
 int IsUpdaterInstalled(HWND owner) {
     const std::wstring file = Expand(owner, kProduct.UpdaterProfileFile);
-    wchar_t path[kUpdaterPathCapacity] = L"";
+    wchar_t path[kPathCapacity] = L"";
     GetPrivateProfileStringW(Wide(kProduct.UpdaterProfileSection).c_str(), kUpdaterPathKey, L"",
-                             path, kUpdaterPathCapacity, file.c_str());
+                             path, kPathCapacity, file.c_str());
     return UpdaterPathShowsInstalled(Utf8(path).c_str()) ? 1 : 0;
 }
 

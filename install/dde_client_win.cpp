@@ -107,7 +107,12 @@ WaitEnd WaitForDdeReply(HWND server, AnswerTest isAnswer, DWORD limitMs) {
     for (;;) {
         MSG message;
         while (PeekMessageA(&message, nullptr, WM_DDE_FIRST, WM_DDE_EXECUTE, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return WaitEnd::Ended;
+            if (message.message == WM_QUIT) {
+                // Left for the program's own loop, so that a shell window
+                // closed during the group step still ends the program.
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return WaitEnd::Ended;
+            }
             TranslateMessage(&message);
             DispatchMessageA(&message);
             if (isAnswer(server, message)) return WaitEnd::Answered;

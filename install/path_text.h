@@ -8,6 +8,11 @@
 // macros, which give it to every folder value; path users get it from here.
 #include "config/path_macros.h"
 
+// Windows, without the long-path form, takes paths of at most 259 characters
+// (UTF-16 units); a buffer for one holds 260, the NUL included.
+constexpr size_t kPathCapacity = 260;
+constexpr size_t kPathLengthLimit = kPathCapacity - 1;
+
 // True when the text holds "*" or "?".
 bool HasWildcard(const std::string& pattern);
 

@@ -3,6 +3,7 @@
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state_win.h"
+#include "ui/message_box_win.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void FlushProgressList() {
 void TellUser(HWND owner, HWND dialog, const char* text) {
     if (text == nullptr) return;
     FlushProgressList();
-    if (!g_silent) MessageBoxW(owner, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
+    if (!g_silent) ShowMessage(owner, text);
     AddProgressLine(dialog, text);
     FlushProgressList();
 }

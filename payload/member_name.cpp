@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
+
+#include "install/windows_names.h"
 
 namespace {
 
@@ -23,29 +26,7 @@ bool IsDotsAndBlanksWithTwoDots(const char* start, size_t length) {
     return dots >= 2;
 }
 
-bool EqualsIgnoringCase(const char* start, size_t length, const char* word) {
-    if (std::strlen(word) != length) return false;
-    for (size_t i = 0; i < length; ++i)
-        if (std::toupper(static_cast<unsigned char>(start[i])) != word[i]) return false;
-    return true;
-}
-
 } // namespace
-
-bool IsWindowsDeviceName(const char* start, size_t length) {
-    size_t base = 0;
-    while (base < length && start[base] != '.')
-        ++base;
-    while (base > 0 && start[base - 1] == ' ')
-        --base;
-    static const char* const kDevices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$",
-                                           "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",
-                                           "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",
-                                           "LPT4", "LPT5", "LPT6", "LPT7", "LPT8",   "LPT9"};
-    for (const char* device : kDevices)
-        if (EqualsIgnoringCase(start, base, device)) return true;
-    return false;
-}
 
 bool IsSafeMemberName(const char* name, bool windowsRules) {
     if (IsSeparator(name[0])) return false;
@@ -57,8 +38,8 @@ bool IsSafeMemberName(const char* name, bool windowsRules) {
             ++end;
         size_t length = static_cast<size_t>(end - start);
         if (IsParentComponent(start, length)) return false;
-        if (windowsRules &&
-            (IsDotsAndBlanksWithTwoDots(start, length) || IsWindowsDeviceName(start, length)))
+        if (windowsRules && (IsDotsAndBlanksWithTwoDots(start, length) ||
+                             IsWindowsDeviceName(std::string(start, length))))
             return false;
         if (!*end) return true;
         start = end + 1;

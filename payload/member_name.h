@@ -1,8 +1,6 @@
 // Which member names the reader may turn into files.
 #pragma once
 
-#include <cstddef>
-
 // True when the name, put after the destination folder, names a place inside
 // that folder: it is not absolute (no leading "/" or "\", no drive letter) and
 // no component, split at either separator, is "..". With windowsRules the name
@@ -11,7 +9,3 @@
 // with an extension).
 bool IsSafeMemberName(const char* name, bool windowsRules);
 
-// True when the component (length characters, no separator) names a device
-// such as CON or LPT1, which Windows opens in any folder, also with an
-// extension and with blanks before the extension.
-bool IsWindowsDeviceName(const char* component, size_t length);

@@ -3,11 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "install/path_text.h"
 #include "install/text_encoding.h"
 
 namespace {
-
-constexpr size_t kLongestFolder = 259; // characters, as the path box takes them
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -88,7 +87,7 @@ std::string FolderFault(const std::string& folder) {
         if (c < 0x20 || std::strchr("*?\"<>|", c) != nullptr || (c == ':' && i != 1))
             return "/D= names a folder with a character Windows does not allow: " + folder;
     }
-    if (Utf16Length(folder) > kLongestFolder)
+    if (Utf16Length(folder) > kPathLengthLimit)
         return "/D= names a folder longer than 259 characters: " + folder;
     return "";
 }

@@ -16,6 +16,7 @@
 #include "shell/library_search_win.h"
 #include "shell/shell_window_win.h"
 #include "shell/silent_install_win.h"
+#include "ui/message_box_win.h"
 #include "wizard/wizard_dialog_win.h"
 
 namespace {
@@ -24,7 +25,7 @@ void ReportRegistrationFailure() {
     const std::string text = std::string("There has been an internal error: this installer could "
                                          "not be registered. Please contact Brightmoss at ") +
                              kProduct.HomePageAddress + " for assistance.";
-    MessageBoxW(nullptr, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
+    ShowMessage(nullptr, text);
 }
 
 // Held while this installer runs: a second one would unpack into the same
@@ -55,9 +56,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR argumen
     const bool silent = AsksForSilentInstallation(commandLine);
     HANDLE running = CreateMutexW(nullptr, TRUE, kRunningMutex);
     if (running != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (!silent)
-            MessageBoxW(nullptr, Wide(kAnotherInstallationText).c_str(), L"Message",
-                        MB_ICONINFORMATION);
+        if (!silent) ShowMessage(nullptr, kAnotherInstallationText);
         CloseHandle(running);
         return kAnotherInstallation;
     }

@@ -5,8 +5,8 @@
 #include "tools/payload_packer.h"
 
 #include "install/list_entries.h"
+#include "install/windows_names.h"
 #include "payload/dos_date_time.h"
-#include "payload/member_name.h"
 #include "wizard/build_age.h"
 
 #include <zlib.h>
@@ -80,8 +80,7 @@ std::string NameProblem(const std::string& name) {
     }
     if (name.front() == ' ' || name.back() == ' ' || name.back() == '.')
         return "member name that Windows would change (leading or trailing blank or dot): " + name;
-    if (IsWindowsDeviceName(name.data(), name.size()))
-        return "member name of a Windows device: " + name;
+    if (IsWindowsDeviceName(name)) return "member name of a Windows device: " + name;
     return "";
 }
 

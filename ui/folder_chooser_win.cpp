@@ -9,13 +9,13 @@
 #include "shell/app_state_win.h"
 #include "ui/common_controls_win.h"
 #include "ui/folder_chooser_win.h"
-#include "ui/folder_tree_win.h"
 #include "ui/folder_paths.h"
+#include "ui/folder_tree_win.h"
+#include "ui/message_box_win.h"
 #include "ui/paint_win.h"
 
 namespace {
 
-const char kMessageCaption[] = "Message";
 const char kDriveOfflineText[] = "You have attempted to access a drive which is off line.";
 const char kNameTooLongText[] = "The new folder name you have entered is too long.";
 const char kNameIllegalText[] =
@@ -25,10 +25,6 @@ const char kControlsMissingText[] =
 
 std::string* g_chooserPath = nullptr;
 std::string* g_newFolderPath = nullptr;
-
-void ShowMessage(HWND dialog, const char* text) {
-    MessageBoxW(dialog, Wide(text).c_str(), Wide(kMessageCaption).c_str(), MB_ICONINFORMATION);
-}
 
 bool IsPathOnOfflineDrive(const std::string& path) {
     return IsDriveOffline(DriveIndexOf(path)) != 0;
@@ -143,7 +139,7 @@ INT_PTR OnNameInit(HWND dialog, std::string* path) {
     g_newFolderPath = path;
     SetDlgItemTextW(dialog, IDC_NEW_FOLDER_PROMPT, Wide(*path).c_str());
     HWND edit = GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT);
-    SendMessageW(edit, EM_LIMITTEXT, kFolderPathCapacity, 0);
+    SendMessageW(edit, EM_LIMITTEXT, kPathCapacity, 0);
     SetWindowTextW(edit, Wide(kProduct.ProductName).c_str());
     LetOwnerButtonsTakeEnter(dialog);
     SetFocus(edit);
@@ -154,8 +150,8 @@ INT_PTR OnNameInit(HWND dialog, std::string* path) {
 
 void OnNameOk(HWND dialog) {
     // At most 259 characters, as the edit's limit and the path's.
-    wchar_t text[kFolderPathCapacity] = L"";
-    GetDlgItemTextW(dialog, IDC_NEW_FOLDER_EDIT, text, kFolderPathCapacity);
+    wchar_t text[kPathCapacity] = L"";
+    GetDlgItemTextW(dialog, IDC_NEW_FOLDER_EDIT, text, kPathCapacity);
     const std::string name = Utf8(text);
     const std::string parent = *g_newFolderPath;
     switch (CheckNewFolderName(parent, name)) {

@@ -3,7 +3,7 @@
 // which the user names a folder below the chosen one. Neither creates anything
 // on disk: a new folder exists only as the last component of the returned
 // path. Paths are UTF-8 and hold at most 259 characters as Windows counts
-// them (kFolderPathMax in ui/folder_paths.h).
+// them (kPathLengthLimit in install/path_text.h).
 #pragma once
 
 #include <windows.h>

@@ -48,7 +48,7 @@ int IsValidFolderName(const char* name) {
 bool AppendItemText(std::string& path, const std::string& text) {
     if (text.empty()) return true;
     const std::string piece = WithFinalBackslash(text);
-    if (Utf16Length(path) + Utf16Length(piece) > kFolderPathMax) return false;
+    if (Utf16Length(path) + Utf16Length(piece) > kPathLengthLimit) return false;
     path += piece;
     return true;
 }
@@ -64,7 +64,7 @@ std::vector<std::string> PathComponents(const std::string& path) {
     for (size_t start = 0, end; (end = whole.find('\\', start)) != std::string::npos;
          start = end + 1) {
         const std::string component =
-            Utf16Prefix(whole.substr(start, end - start), kFolderPathCapacity);
+            Utf16Prefix(whole.substr(start, end - start), kPathCapacity);
         components.push_back(WithFinalBackslash(component));
     }
     return components;
@@ -77,7 +77,7 @@ bool ItemMatchesComponent(const std::string& itemText, const std::string& compon
 NewFolderNameCheck CheckNewFolderName(const std::string& parent, const std::string& name) {
     // The joined path must fit the caller's buffer, the separator included.
     const size_t separator = (!parent.empty() && parent.back() != '\\') ? 1 : 0;
-    if (Utf16Length(parent) + separator + Utf16Length(name) >= kFolderPathCapacity)
+    if (Utf16Length(parent) + separator + Utf16Length(name) >= kPathCapacity)
         return NewFolderNameCheck::kTooLong;
     if (!IsValidFolderName(name.c_str())) return NewFolderNameCheck::kIllegalCharacter;
     return NewFolderNameCheck::kAccepted;

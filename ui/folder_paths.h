@@ -10,9 +10,6 @@
 
 #include "install/path_text.h"
 
-constexpr size_t kFolderPathCapacity = 260; // UTF-16 units, NUL included
-constexpr size_t kFolderPathMax = kFolderPathCapacity - 1;
-
 // 0 when Windows would refuse the name, or keep it only altered: one of the
 // characters \ / : * ? " < > |, a control character, a name of nothing but
 // full stops and blanks, or a final full stop or blank (which Windows strips).
@@ -22,7 +19,7 @@ int IsValidFolderName(const char* name);
 // Appends one tree item's text to a path built from the drive down, ending the
 // text in a backslash when it has none ("c:\" then "Program Files" gives
 // "c:\Program Files\"); an empty text adds nothing. False, with the path left
-// as it was, when the result would not fit in kFolderPathMax characters.
+// as it was, when the result would not fit in kPathLengthLimit characters.
 bool AppendItemText(std::string& path, const std::string& text);
 
 // Removes one final backslash (WithFinalBackslash, in install/path_text.h,

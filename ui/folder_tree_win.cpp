@@ -26,12 +26,12 @@ constexpr int kFolderImageHeight = 14;
 constexpr int kFolderImageCount = 2;
 
 bool ItemText(HWND tree, HTREEITEM item, std::string& text) {
-    wchar_t buffer[kFolderPathCapacity] = L"";
+    wchar_t buffer[kPathCapacity] = L"";
     TVITEMW read = {};
     read.mask = TVIF_HANDLE | TVIF_TEXT;
     read.hItem = item;
     read.pszText = buffer;
-    read.cchTextMax = kFolderPathCapacity;
+    read.cchTextMax = kPathCapacity;
     if (item == nullptr || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)))
         return false;
     text = Utf8(buffer);
@@ -88,8 +88,8 @@ void CollectDriveLetters(HWND parent, char* letters) {
     const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     size_t taken = 0;
     for (LRESULT i = 0; i < count && taken < kMaxDriveLetters; ++i) {
-        wchar_t entry[kFolderPathCapacity] = L"";
-        if (SendMessageW(list, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(kFolderPathCapacity))
+        wchar_t entry[kPathCapacity] = L"";
+        if (SendMessageW(list, LB_GETTEXTLEN, i, 0) >= static_cast<LRESULT>(kPathCapacity))
             continue;
         SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry));
         if (std::wcslen(entry) > kDriveEntryLetter)
@@ -176,7 +176,7 @@ void SelectPathInTree(HWND tree, const char* path, HTREEITEM first) {
 int ListFolderItems(HWND tree, HTREEITEM item, const int images[2]) {
     const std::string folder = TreeItemPath(tree, item);
     const std::string pattern = folder + "*.*";
-    if (folder.empty() || Utf16Length(pattern) > kFolderPathMax) return 0;
+    if (folder.empty() || Utf16Length(pattern) > kPathLengthLimit) return 0;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &found);
     if (search == nullptr || search == INVALID_HANDLE_VALUE) return 0;

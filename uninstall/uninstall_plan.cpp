@@ -4,10 +4,12 @@
 #include <cstring>
 #include <set>
 
+#include "install/civil_date.h"
 #include "install/group_commands.h"
 #include "install/path_text.h"
 #include "install/record_lines.h"
 #include "install/uninstall_entry.h"
+#include "install/windows_names.h"
 
 namespace {
 
@@ -43,23 +45,6 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& word) {
            StartsWithIgnoringCase(text, text.size() - word.size(), word);
 }
 
-// Names that Windows takes for a device in any folder, also with an
-// extension: opening one would talk to the device.
-bool IsDeviceName(const std::string& step) {
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    std::string base = step.substr(0, step.find('.'));
-    while (!base.empty() && base.back() == ' ')
-        base.pop_back();
-    for (const char* device : kDevices)
-        if (Same(base, device)) return true;
-    // COM and LPT with a digit, the superscript ones too.
-    if (base.size() < 4 || !(Same(base.substr(0, 3), "COM") || Same(base.substr(0, 3), "LPT")))
-        return false;
-    const std::string number = base.substr(3);
-    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
-           number == "\xC2\xB2" || number == "\xC2\xB3";
-}
-
 bool IsDotStep(const std::string& step) {
     return step.find_first_not_of(". ") == std::string::npos;
 }
@@ -90,12 +75,6 @@ std::string TagOf(const std::string& text) {
         ++at;
     if (at < 2 || at >= text.size() || text[at] != ':') return std::string();
     return text.substr(0, at + 1);
-}
-
-int DaysInMonth(int year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 // Days since 1970-01-01 of a civil date (negative before it).
@@ -537,7 +516,7 @@ std::string NormalisePath(const std::string& path, std::string* reason) {
         if (step.find(':') != std::string::npos) return fail("it holds a \":\" past its drive");
         if (step.back() == '.' || step.back() == ' ')
             return fail("a name in it ends in a dot or a blank, which Windows drops");
-        if (IsDeviceName(step)) return fail("a name in it is a device's");
+        if (IsWindowsDeviceName(step)) return fail("a name in it is a device's");
         steps.push_back(step);
     }
     // A network path needs its host and share; the device namespace is none.

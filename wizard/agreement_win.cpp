@@ -9,6 +9,7 @@
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state_win.h"
+#include "ui/message_box_win.h"
 #include "wizard/build_age.h"
 #include "wizard/line_ends.h"
 #include "wizard/wizard_dialog_win.h"
@@ -29,10 +30,6 @@ std::wstring DecodeAgreement(const char* text) {
     MultiByteToWideChar(kAgreementCodePage, 0, text, -1, &wide[0], length);
     wide.resize(static_cast<size_t>(length) - 1); // the terminator
     return wide;
-}
-
-void ShowMessage(HWND owner, const std::string& text) {
-    MessageBoxW(owner, Wide(text).c_str(), L"Message", MB_ICONINFORMATION);
 }
 
 } // namespace

@@ -145,6 +145,19 @@ TEST_F(DdeClient, AWaitForAnAcknowledgementEndsAtItsLimitOrWithTheServersWindow)
     }
 }
 
+TEST_F(DdeClient, AQuitRequestedDuringAWaitEndsTheWaitAndStaysForTheProgram) {
+    const DdeWaitPolicy longWaits = {10000, 10000, 10000};
+    HWND server = ConnectToNewServer("--ack-status never", longWaits);
+    PostQuitMessage(5); // the shell window closed while the group is made
+    const DWORD start = GetTickCount();
+    EXPECT_FALSE(DdeExecute(server, "[deletegroup(G)]", longWaits));
+    EXPECT_LT(MsSince(start), 5000u);
+    MSG message;
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 5u);
+    DdeTerminate(server, kShortWaits);
+}
+
 TEST_F(DdeClient, ABoundedConnectStartsNothingAndOutwaitsNoWindowThatTakesNoMessages) {
     servers_.PrepareStartByName("--name pm"); // what a start by name would bring
     struct Row {

@@ -135,7 +135,7 @@ TEST(FolderPath, AnItemWhosePathWouldNotFitIsRefused) {
         EXPECT_EQ(AppendItemText(path, row.text), row.fits);
         if (row.fits) {
             EXPECT_EQ(path, ParentOfLength(250) + row.text + "\\");
-            EXPECT_EQ(Utf16Length(path), kFolderPathMax);
+            EXPECT_EQ(Utf16Length(path), kPathLengthLimit);
         } else {
             EXPECT_EQ(path, ParentOfLength(250));
         }
@@ -258,7 +258,7 @@ TEST(NewFolderName, TooLongBeforeIllegal) {
         EXPECT_EQ(CheckNewFolderName(row.parent, row.name), row.check);
         if (row.check == NewFolderNameCheck::kAccepted) {
             EXPECT_EQ(JoinNewFolderPath(row.parent, row.name), row.path);
-            EXPECT_LE(Utf16Length(row.path), kFolderPathMax);
+            EXPECT_LE(Utf16Length(row.path), kPathLengthLimit);
         }
     }
 }
