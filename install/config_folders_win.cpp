@@ -1,8 +1,9 @@
 // The per-user configuration folder and its product subfolder, made when the
 // wizard starts.
+#include "install/config_folders_win.h"
+
 #include "config/path_macros.h"
 #include "config/path_macros_win.h"
-#include "install/config_folders_win.h"
 #include "install/wide_text_win.h"
 
 void CreateConfigFolder(HWND dialog) {

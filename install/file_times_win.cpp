@@ -4,7 +4,8 @@
 
 FileStamp ReadFileStamp(const std::string& path) {
     FileStamp stamp;
-    stamp.exists = GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &stamp.data) != 0;
+    stamp.exists =
+        GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &stamp.data) != 0;
     return stamp;
 }
 

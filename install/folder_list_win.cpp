@@ -1,9 +1,10 @@
 // The product's folders ("MKDIR:" entries), each recorded whether or not it
 // had to be made.
+#include "install/folder_list_win.h"
+
 #include <string>
 
 #include "config/path_macros_win.h"
-#include "install/folder_list_win.h"
 #include "install/install_record_win.h"
 #include "install/list_entries.h"
 #include "install/record_lines.h"

@@ -1,7 +1,8 @@
 // The install folder made with every level above it.
+#include "install/folder_path_win.h"
+
 #include <string>
 
-#include "install/folder_path_win.h"
 #include "install/path_text.h"
 #include "install/wide_text_win.h"
 

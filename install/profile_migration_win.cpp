@@ -1,10 +1,11 @@
 // The product profile brought over from its older place in the Windows folder
 // when the wizard starts: copied when there is none yet, or when the older
 // one was written later.
+#include "install/profile_migration_win.h"
+
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
 #include "install/file_times_win.h"
-#include "install/profile_migration_win.h"
 #include "install/wide_text_win.h"
 
 int MigrateProfileFile(HWND dialog) {

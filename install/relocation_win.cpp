@@ -1,6 +1,8 @@
 // The moves of unpacked files. The relocation rules live in relocation.cpp;
 // this file gives them the Windows file search (letter case ignored, short
 // names matched), the copy and the record on disk.
+#include "install/relocation_win.h"
+
 #include <string>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include "install/file_times_win.h"
 #include "install/install_record_win.h"
 #include "install/relocation.h"
-#include "install/relocation_win.h"
 #include "install/wide_text_win.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // Takes the files of a new installation out of the removals scheduled for
 // the next start (see scheduled_removals.h). The schedule is the system's
 // own registry value; it is rewritten only when one of our files is in it.
+#include "install/scheduled_removals_win.h"
+
 #include <string>
 #include <vector>
 
 #include "install/install_record_win.h"
 #include "install/scheduled_removals.h"
-#include "install/scheduled_removals_win.h"
 #include "install/wide_text_win.h"
 
 namespace {
@@ -28,8 +29,8 @@ int KeepRecordedFilesAtRestart(HWND dialog) {
     if (RegQueryValueExW(key, kScheduleValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
         type == REG_MULTI_SZ && size >= sizeof(wchar_t)) {
         std::wstring wide(size / sizeof(wchar_t), L'\0');
-        if (RegQueryValueExW(key, kScheduleValue, nullptr, &type,
-                             reinterpret_cast<BYTE*>(&wide[0]), &size) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, kScheduleValue, nullptr, &type, reinterpret_cast<BYTE*>(&wide[0]),
+                             &size) == ERROR_SUCCESS) {
             wide.resize(size / sizeof(wchar_t));
             // Its NULs are kept through the conversion: the list is one text.
             bool changed = false;

@@ -8,4 +8,3 @@
 // and blanks that contain two dots, and device names such as CON or LPT1 (also
 // with an extension).
 bool IsSafeMemberName(const char* name, bool windowsRules);
-

@@ -11,11 +11,11 @@ int HasCdRomSwitch(const char* arguments);
 
 // The settings of an unattended installation.
 struct SilentSwitches {
-    bool cdRom = false;     // "/CD", as HasCdRomSwitch reads it
-    bool desktop = true;    // "/NODESKTOP" leaves the desktop shortcut out
-    bool startMenu = true;  // "/NOSTARTMENU" leaves the Start-menu shortcut out
-    std::string folder;     // "/D=": the rest of the line, blanks included
-    std::string logFile;    // "/LOG=": quoted, or up to the next blank
+    bool cdRom = false;    // "/CD", as HasCdRomSwitch reads it
+    bool desktop = true;   // "/NODESKTOP" leaves the desktop shortcut out
+    bool startMenu = true; // "/NOSTARTMENU" leaves the Start-menu shortcut out
+    std::string folder;    // "/D=": the rest of the line, blanks included
+    std::string logFile;   // "/LOG=": quoted, or up to the next blank
 };
 
 // What follows the program's own name (quoted, or up to the first blank) in a

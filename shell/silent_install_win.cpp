@@ -56,7 +56,8 @@ HWND CreateHost(HINSTANCE instance) {
 void LogRefusal(const std::string& logFile, const std::string& reason) {
     if (logFile.empty()) return;
     SystemCodePage codePage;
-    WriteWholeFile(logFile, EncodeTextFile(InstallLogText(kProduct.ProductName, {reason}), codePage));
+    WriteWholeFile(logFile,
+                   EncodeTextFile(InstallLogText(kProduct.ProductName, {reason}), codePage));
 }
 
 } // namespace

@@ -63,8 +63,7 @@ std::vector<std::string> PathComponents(const std::string& path) {
     std::vector<std::string> components;
     for (size_t start = 0, end; (end = whole.find('\\', start)) != std::string::npos;
          start = end + 1) {
-        const std::string component =
-            Utf16Prefix(whole.substr(start, end - start), kPathCapacity);
+        const std::string component = Utf16Prefix(whole.substr(start, end - start), kPathCapacity);
         components.push_back(WithFinalBackslash(component));
     }
     return components;

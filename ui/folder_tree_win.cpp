@@ -12,8 +12,8 @@
 #include "shell/app_state_win.h"
 #include "ui/common_controls_win.h"
 #include "ui/folder_chooser_win.h"
-#include "ui/folder_tree_win.h"
 #include "ui/folder_paths.h"
+#include "ui/folder_tree_win.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <tlhelp32.h>
 
 #include "install/path_text.h"
-#include "uninstall/item_check_win.h"
 #include "install/wide_text_win.h"
+#include "uninstall/item_check_win.h"
 
 namespace {
 

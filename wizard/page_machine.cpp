@@ -24,9 +24,7 @@ bool PageListsControl(int pageIndex, int id) {
     return false;
 }
 
-PageKind CurrentKind(const WizardState& state) {
-    return kWizardPages[state.currentPage].kind;
-}
+PageKind CurrentKind(const WizardState& state) { return kWizardPages[state.currentPage].kind; }
 
 } // namespace
 
@@ -52,9 +50,11 @@ int FindPageIndex(int templateId) {
 
 void ShowWizardPage(WizardHost& host, int pageIndex) {
     const std::vector<int> ids = host.PageControlIds();
-    for (int id : ids) host.ShowControl(id, false);
+    for (int id : ids)
+        host.ShowControl(id, false);
     if (pageIndex < 0 || pageIndex >= kWizardPageCount) return;
-    for (int id : ids) host.ShowControl(id, PageListsControl(pageIndex, id));
+    for (int id : ids)
+        host.ShowControl(id, PageListsControl(pageIndex, id));
 }
 
 namespace {
@@ -87,9 +87,7 @@ void SetPageButtons(WizardState& state, WizardHost& host) {
     }
 
     switch (kind) {
-    case kAgreementPage:
-        host.EnableControl(IDC_NEXT, host.IsChecked(IDC_AGREE));
-        break;
+    case kAgreementPage: host.EnableControl(IDC_NEXT, host.IsChecked(IDC_AGREE)); break;
     case kReadyPage: {
         std::string path = host.ExpandPathMacros("%%INSTALLPATH%%");
         if (!path.empty() && path.back() == '\\') path.pop_back();
@@ -101,9 +99,7 @@ void SetPageButtons(WizardState& state, WizardHost& host) {
         host.EnableControl(IDC_NEXT, false);
         host.PostRunInstall();
         break;
-    default:
-        host.EnableControl(IDC_NEXT, true);
-        break;
+    default: host.EnableControl(IDC_NEXT, true); break;
     }
 }
 
@@ -174,9 +170,7 @@ void WizardInstallUpdater(WizardState& state, WizardHost& host) {
     state.updaterOfferSuppressed = host.RunInstallerProgram(program);
 }
 
-void WizardSubscribe(WizardHost& host) {
-    host.OpenUpdateListPage();
-}
+void WizardSubscribe(WizardHost& host) { host.OpenUpdateListPage(); }
 
 void HandleWizardCommand(WizardState& state, WizardHost& host, int id) {
     switch (id) {

@@ -53,10 +53,10 @@ struct WizardHost {
     virtual void EnsureFocus(int id) = 0;
 
     // Messages and the end of the dialog.
-    virtual void PostRunInstall() = 0;      // posts 1128 to the wizard dialog
-    virtual void SendFinalOptions() = 0;    // sends 1130 and returns when it has been handled
-    virtual void EndWizardDialog() = 0;     // ends the modal dialog with result 1
-    virtual void PostShellClose() = 0;      // posts WM_COMMAND 23 to the shell window
+    virtual void PostRunInstall() = 0;   // posts 1128 to the wizard dialog
+    virtual void SendFinalOptions() = 0; // sends 1130 and returns when it has been handled
+    virtual void EndWizardDialog() = 0;  // ends the modal dialog with result 1
+    virtual void PostShellClose() = 0;   // posts WM_COMMAND 23 to the shell window
 
     // Other subsystems.
     virtual void CheckBuildAge() = 0;
