@@ -284,7 +284,6 @@ void StopWatchingForKeyboardUse() {
 }
 
 void SetKeyboardCues(bool shown) { g_keyboardCues = shown; }
-bool KeyboardCuesShown() { return g_keyboardCues; }
 
 void LetOwnerButtonsTakeEnter(HWND dialog) {
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;

@@ -30,7 +30,6 @@ int DrawOwnerButton(HWND dialog, const DRAWITEMSTRUCT* item);
 void WatchForKeyboardUse();
 void StopWatchingForKeyboardUse();
 void SetKeyboardCues(bool shown);
-bool KeyboardCuesShown();
 
 // Every owner-drawn button of the dialog takes Enter while it has the focus
 // and is pressed by it, as a push button is: otherwise the dialog would press
