@@ -104,9 +104,3 @@ const PageText kPageTexts[] = {
 };
 
 const int kPageTextCount = sizeof kPageTexts / sizeof kPageTexts[0];
-
-const char* FindPageText(int controlId) {
-    for (const PageText& entry : kPageTexts)
-        if (entry.controlId == controlId) return entry.text;
-    return nullptr;
-}

@@ -11,6 +11,3 @@ struct PageText {
 // The texts set after each page's controls have been copied, in page order.
 extern const PageText kPageTexts[];
 extern const int kPageTextCount;
-
-// The text of a control, or null when no page text is set for it.
-const char* FindPageText(int controlId);

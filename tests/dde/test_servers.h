@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../win/install_test_support.h"
+#include "tests/support/test_files_win.h"
 
 namespace dde_test {
 
@@ -87,7 +87,7 @@ class TestServers {
         SetEnvironmentVariableA("TSR_PROGMAN_OPTIONS", nullptr);
     }
 
-    Lines Log() const { return SplitLines(install_test::ReadFileBytes(log_)); }
+    Lines Log() const { return SplitLines(test_files::ReadFileBytes(log_)); }
     void ClearLog() const { DeleteFileA(log_.c_str()); }
 
   private:

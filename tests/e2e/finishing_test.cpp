@@ -12,7 +12,6 @@
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
-#include "stand_ins.h"
 #include "start_records.h"
 #include "started_programs.h"
 #include "web_addresses.h"
@@ -207,7 +206,7 @@ TEST_F(Finishing, SubscribeWithoutABrowserSaysWhereToGoAndWithOneWaitsForIt) {
 
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kFinishPage]));
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
-    ExpectLogEndsWith(ExpectedFinalOptions(false, false));
+    ExpectLogEndsWith(ExpectedFinalOptions());
 }
 
 TEST_F(Finishing, WhatsNewOpensWithTheProgramForItsTypeAndTheAdViewerFollows) {
@@ -237,7 +236,7 @@ TEST_F(Finishing, WhatsNewOpensWithTheProgramForItsTypeAndTheAdViewerFollows) {
     EXPECT_TRUE(EndProgram(card.process));
     EXPECT_EQ(ReadStartRecords(startRecord_).size(), 2u);
     EXPECT_EQ(run_.messages, ExpectedStartupMessages());
-    ExpectLogEndsWith(ExpectedFinalOptions(false, false, true));
+    ExpectLogEndsWith(ExpectedFinalOptions({.whatsNewDisplayed = true}));
 }
 
 TEST_F(Finishing, AdViewerThatIsMissingFailsSilently) {
@@ -249,7 +248,7 @@ TEST_F(Finishing, AdViewerThatIsMissingFailsSilently) {
     for (const std::string& m : ExpectedCloseMessages())
         messages.push_back(m);
     EXPECT_EQ(run_.messages, messages);
-    ExpectLogEndsWith(ExpectedFinalOptions(false, false));
+    ExpectLogEndsWith(ExpectedFinalOptions());
     EXPECT_TRUE(ReadStartRecords(startRecord_).empty());
 }
 

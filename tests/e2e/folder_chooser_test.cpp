@@ -13,7 +13,7 @@
 #include "resources/resource_ids.h"
 #include "robot_chooser.h"
 #include "scenario_support.h"
-#include "stand_ins.h"
+#include "unicode_machine.h"
 
 namespace {
 
@@ -21,47 +21,6 @@ const char kDriveOfflineText[] = "You have attempted to access a drive which is 
 const char kNameTooLongText[] = "The new folder name you have entered is too long.";
 const char kNameIllegalText[] =
     "The new folder name you have entered includes one or more illegal characters.";
-
-// The robot reads and writes texts in code page 1252. Names beyond it go
-// through these, as UTF-8, straight to the system and to the installer's
-// windows (text messages carry UTF-16 between processes).
-std::wstring WideOf(const std::string& utf8) {
-    std::wstring wide(utf8.size(), L'\0');
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                           &wide[0], static_cast<int>(wide.size()));
-    wide.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return wide;
-}
-
-std::string Utf8Of(const std::wstring& wide) {
-    std::string utf8(wide.size() * 3, '\0');
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0],
-                            static_cast<int>(utf8.size()), nullptr, nullptr);
-    utf8.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return utf8;
-}
-
-std::string WideTextOf(HWND control) {
-    wchar_t text[1024] = L"";
-    DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
-                             SMTO_ABORTIFHUNG, kDefaultWaitMs, &copied))
-        return "(no answer)";
-    return Utf8Of(std::wstring(text, copied));
-}
-
-bool SetWideText(HWND control, const std::string& utf8) {
-    DWORD_PTR done = 0;
-    return SendMessageTimeoutW(control, WM_SETTEXT, 0,
-                               reinterpret_cast<LPARAM>(WideOf(utf8).c_str()), SMTO_ABORTIFHUNG,
-                               kDefaultWaitMs, &done) != 0;
-}
-
-bool WideFolderExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(WideOf(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
     return _stricmp(a.c_str(), b.c_str()) < 0;
@@ -167,7 +126,7 @@ class FolderChooser : public InstallerScenario {
     // Types a name (UTF-8) and clicks OK; returns the message boxes that came.
     std::vector<std::string> EnterName(HWND dialog, const std::string& name) {
         const size_t before = run_.messages.size();
-        EXPECT_TRUE(SetWideText(GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT), name));
+        EXPECT_TRUE(unicode::SetText(GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT), name));
         EXPECT_TRUE(ClickDialogButton(run_, dialog, IDOK)) << run_.error;
         // A refused name brings a message, which a loaded machine shows only
         // after the robot's sync; an accepted one closes the dialog.
@@ -181,7 +140,9 @@ class FolderChooser : public InstallerScenario {
             << run_.error;
         return std::vector<std::string>(run_.messages.begin() + before, run_.messages.end());
     }
-    std::string InstallPath() { return WideTextOf(GetDlgItem(run_.wizard, IDC_INSTALL_PATH)); }
+    std::string InstallPath() {
+        return unicode::WindowText(GetDlgItem(run_.wizard, IDC_INSTALL_PATH));
+    }
 
     HWND chooser_ = nullptr;
     std::vector<FolderTreeItem> items_;
@@ -259,7 +220,7 @@ TEST_F(FolderChooser, OpensOnTheDeepestExistingFolderAndListsWhatIsOnDisk) {
     ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kOptionsPage]));
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kReadyPage]));
-    EXPECT_EQ(WideTextOf(GetDlgItem(run_.wizard, IDC_READY_PATH)), InstallPath());
+    EXPECT_EQ(unicode::WindowText(GetDlgItem(run_.wizard, IDC_READY_PATH)), InstallPath());
 
     EXPECT_EQ(run_.messages, ExpectedStartupMessages());
     EXPECT_FALSE(FolderExists(programFiles + "Brightmoss"));
@@ -382,7 +343,7 @@ TEST_F(FolderChooser, FoldersOfAnyScriptAreChosenAndNamedAsTheyAre) {
     const std::string cyrillic =
         "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD1\x8B";
     const std::string greek = "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC";
-    ASSERT_TRUE(CreateDirectoryW(WideOf("C:\\" + cyrillic).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(unicode::Wide("C:\\" + cyrillic).c_str(), nullptr));
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(ToInstallFolderPage());
     ASSERT_NO_FATAL_FAILURE(OpenChooser());
@@ -412,7 +373,8 @@ TEST_F(FolderChooser, FoldersOfAnyScriptAreChosenAndNamedAsTheyAre) {
     EXPECT_EQ(Selected()->handle, folder);
     HWND name = OpenNameDialog();
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(WideTextOf(GetDlgItem(name, IDC_NEW_FOLDER_PROMPT)), "c:\\" + cyrillic + "\\");
+    EXPECT_EQ(unicode::WindowText(GetDlgItem(name, IDC_NEW_FOLDER_PROMPT)),
+              "c:\\" + cyrillic + "\\");
     std::string tooLong;
     for (int i = 0; i < 247; ++i) // 13 + 247: 260 characters
         tooLong += "\xD0\xB6";
@@ -430,13 +392,13 @@ TEST_F(FolderChooser, FoldersOfAnyScriptAreChosenAndNamedAsTheyAre) {
     ASSERT_NO_FATAL_FAILURE(Click(IDC_AGREE));
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kOptionsPage]));
     ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kReadyPage]));
-    EXPECT_EQ(WideTextOf(GetDlgItem(run_.wizard, IDC_READY_PATH)), chosen);
+    EXPECT_EQ(unicode::WindowText(GetDlgItem(run_.wizard, IDC_READY_PATH)), chosen);
 
     std::vector<std::string> expected = ExpectedStartupMessages();
     expected.push_back(kNameTooLongText);
     expected.push_back(kNameIllegalText);
     EXPECT_EQ(run_.messages, expected);
-    EXPECT_FALSE(WideFolderExists(chosen)) << "the chooser made a folder";
+    EXPECT_FALSE(unicode::FolderExists(chosen)) << "the chooser made a folder";
     ASSERT_NO_FATAL_FAILURE(Click(IDC_QUIT));
     ExpectEnded();
 }

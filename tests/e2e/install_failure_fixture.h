@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "installation_fixture.h"
-#include "stand_ins.h"
 
 class InstallFailure : public InstallationScenario {
   protected:

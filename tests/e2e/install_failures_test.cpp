@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "install_failure_fixture.h"
-#include "stand_ins.h"
 
 namespace {
 

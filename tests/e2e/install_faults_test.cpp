@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "install_failure_fixture.h"
-#include "stand_ins.h"
 
 namespace {
 
@@ -129,14 +128,15 @@ TEST_F(InstallFailure, PayloadFileHeldOpenByAnotherProgram) {
 }
 
 TEST_F(InstallFailure, InstallPathBeyondTheLengthLimit) {
-    // A folder so long that the paths of its files pass the limit: the
-    // installation ends with its message, the log says so, and the files
-    // already unpacked or moved stay whole.
+    // A folder so long that the paths of most of its files pass the limit:
+    // the unpacking fails with its message, the log says so, the files
+    // already unpacked stay whole where they were unpacked, and no entry
+    // names an uninstaller that could not be unpacked.
     ASSERT_NO_FATAL_FAILURE(InstallInto(InstallFolderOfLength(255)));
     ASSERT_NO_FATAL_FAILURE(InstallUntilItEnds());
     ASSERT_EQ(run_.messages.size(), ExpectedStartupMessages().size() + 1);
     const std::string failure = run_.messages.back();
-    EXPECT_TRUE(failure == kFilesNotMovedText || failure == kExtractionFailedText) << failure;
+    EXPECT_EQ(failure, kExtractionFailedText);
     std::string log;
     ASSERT_TRUE(ReadFileBytes(folders_.install + "InstallLog.txt", log));
     std::string lastLines = failure;
@@ -146,15 +146,11 @@ TEST_F(InstallFailure, InstallPathBeyondTheLengthLimit) {
     EXPECT_EQ(log.substr(log.size() - lastLines.size() - 2), lastLines + "\r\n");
     for (const PlacedMember& p : placed_) {
         std::string bytes;
-        if (ReadFileBytes(p.finalPath, bytes) ||
-            ReadFileBytes(folders_.install + p.member.name, bytes)) {
+        if (ReadFileBytes(folders_.install + p.member.name, bytes)) {
             EXPECT_EQ(Crc32Of(bytes), p.member.crc) << p.member.name;
         }
     }
-    ExpectUninstallEntry(
-        FileExists(folders_.windows + "VORNUNIN.EXE")   ? Uninstaller::InWindowsFolder
-        : FileExists(folders_.install + "VORNUNIN.EXE") ? Uninstaller::InInstallFolder
-                                                        : Uninstaller::Nowhere);
+    ExpectUninstallEntry(Uninstaller::Nowhere);
 }
 
 } // namespace

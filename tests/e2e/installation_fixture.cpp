@@ -8,7 +8,6 @@
 #include "../shell_link_reader.h"
 #include "config/product_version.h"
 #include "resources/resource_ids.h"
-#include "stand_ins.h"
 
 namespace {
 
@@ -32,10 +31,17 @@ std::string LongPathOf(const std::string& path) {
     return length > 0 && length < MAX_PATH ? longPath : path;
 }
 
-void ExpectButtons(InstallerRun& run, bool next, bool previous, bool quit) {
-    EXPECT_EQ(GetButtonState(run, IDC_NEXT).enabled, next) << "Next";
-    EXPECT_EQ(GetButtonState(run, IDC_PREVIOUS).enabled, previous) << "Previous";
-    EXPECT_EQ(GetButtonState(run, IDC_QUIT).enabled, quit) << "Quit";
+// Which of the three buttons are enabled.
+struct EnabledButtons {
+    bool next = false;
+    bool previous = false;
+    bool quit = false;
+};
+
+void ExpectButtons(InstallerRun& run, const EnabledButtons& enabled) {
+    EXPECT_EQ(GetButtonState(run, IDC_NEXT).enabled, enabled.next) << "Next";
+    EXPECT_EQ(GetButtonState(run, IDC_PREVIOUS).enabled, enabled.previous) << "Previous";
+    EXPECT_EQ(GetButtonState(run, IDC_QUIT).enabled, enabled.quit) << "Quit";
 }
 
 } // namespace
@@ -157,14 +163,14 @@ void InstallationScenario::AwaitUnpackedPage() {
         << run_.error;
     ASSERT_TRUE(SyncWithInstaller(run_)) << run_.error;
     SCOPED_TRACE("unpacked page");
-    ExpectButtons(run_, true, false, false);
+    ExpectButtons(run_, {.next = true});
 }
 
-void InstallationScenario::WalkToFinishPage(bool tickDontAskAgain) {
+void InstallationScenario::WalkToFinishPage(DontAskAgain box) {
     {
         ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kUpdaterOfferPage]));
         SCOPED_TRACE("updater-offer page");
-        ExpectButtons(run_, true, true, false);
+        ExpectButtons(run_, {.next = true, .previous = true});
     }
     // Previous reaches back to the unpacked page and no further.
     ASSERT_NO_FATAL_FAILURE(Click(IDC_PREVIOUS));
@@ -174,9 +180,9 @@ void InstallationScenario::WalkToFinishPage(bool tickDontAskAgain) {
     {
         ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kSubscriptionPage]));
         SCOPED_TRACE("subscription page");
-        ExpectButtons(run_, true, true, false);
+        ExpectButtons(run_, {.next = true, .previous = true});
         EXPECT_FALSE(IsControlChecked(run_, IDC_DONT_ASK_AGAIN));
-        if (tickDontAskAgain) {
+        if (box == DontAskAgain::Ticked) {
             ASSERT_NO_FATAL_FAILURE(Click(IDC_DONT_ASK_AGAIN));
             EXPECT_TRUE(IsControlChecked(run_, IDC_DONT_ASK_AGAIN));
         }
@@ -184,7 +190,7 @@ void InstallationScenario::WalkToFinishPage(bool tickDontAskAgain) {
     {
         ASSERT_NO_FATAL_FAILURE(NextTo(kPageControls[kFinishPage]));
         SCOPED_TRACE("finish page");
-        ExpectButtons(run_, false, false, true);
+        ExpectButtons(run_, {.quit = true});
         EXPECT_EQ(GetButtonState(run_, IDC_QUIT).caption, "Close");
     }
 }
@@ -224,38 +230,35 @@ std::string InstallFolderOfLength(size_t length) {
 
 std::vector<ExpectedLine> InstallationScenario::ExpectedSequenceTail() const {
     std::vector<ExpectedLine> lines = {
-        {kProgramGroupBuilt ? "The program group has been created."
-                            : "The program group creation failed."},
+        {"The program group has been created."},
         {"The profile items have been added."},
     };
     if (shortcutsTicked_) {
-        lines.push_back({kShortcutsBuilt ? "A shortcut has been added to your desktop."
-                                         : "A shortcut could not be added to your desktop."});
-        lines.push_back({kShortcutsBuilt ? "A shortcut has been added to your Start menu."
-                                         : "A shortcut could not be added to your Start menu."});
+        lines.push_back({"A shortcut has been added to your desktop."});
+        lines.push_back({"A shortcut has been added to your Start menu."});
     }
     lines.push_back({"Ending at ", true});
     return lines;
 }
 
-std::vector<ExpectedLine> InstallationScenario::ExpectedFinalOptions(bool cdRom, bool dontAskAgain,
-                                                                     bool whatsNewDisplayed) const {
+std::vector<ExpectedLine>
+InstallationScenario::ExpectedFinalOptions(const FinalOptions& options) const {
     std::vector<ExpectedLine> lines = {
         {"Final installation options beginning at ", true},
         // Wine has no program for the document unless a scenario makes one.
-        {whatsNewDisplayed ? "The What's New document has been displayed."
-                           : "The What's New document could not be displayed."},
+        {options.whatsNewDisplayed ? "The What's New document has been displayed."
+                                   : "The What's New document could not be displayed."},
     };
-    if (dontAskAgain)
+    if (options.dontAskAgain)
         lines.push_back({"The subscribe prompt for the e-mail update list has been disabled."});
-    lines.push_back({cdRom ? "Showcard was skipped during a CD-ROM installation."
-                           : "Showcard displayed the current registered graphic."});
+    lines.push_back({options.cdRom ? "Showcard was skipped during a CD-ROM installation."
+                                   : "Showcard displayed the current registered graphic."});
     lines.push_back({"Ending at ", true});
     return lines;
 }
 
 std::vector<std::string> InstallationScenario::ExpectedCloseMessages() const {
-    if (!kWhatsNewBuilt) return {};
+    // Wine has no program for the What's New document.
     return {"There has been an error displaying the What's New document."};
 }
 
@@ -319,8 +322,8 @@ void InstallationScenario::ExpectCompleteRecord(const std::vector<std::string>& 
     EXPECT_EQ(moved, optionalMoves) << "optional relocation lines";
     at += optionalMoves.size();
     std::vector<std::string> tail;
-    if (kProgramGroupBuilt && lastRequiredEntry == 7) tail.push_back(" GROUPNAME:Tessarine");
-    if (kShortcutsBuilt && shortcutsTicked_ && lastRequiredEntry == 7) {
+    if (lastRequiredEntry == 7) tail.push_back(" GROUPNAME:Tessarine");
+    if (shortcutsTicked_ && lastRequiredEntry == 7) {
         for (const std::string& link : {DesktopLinkPath(), StartMenuLinkPath()}) {
             tail.push_back(" LINKPATH:" + link);
             tail.push_back(" LINKDESCRIPTION:Tessarine");
@@ -384,23 +387,20 @@ std::string InstallationScenario::GroupFolder() const {
 }
 
 void InstallationScenario::ExpectGroupAndShortcuts() const {
-    if (kProgramGroupBuilt) {
-        // Wine's shell answers as Program Manager: one link per item.
-        std::vector<std::string> names;
-        for (const auto& item : kGroupItems) {
-            SCOPED_TRACE(item.name);
-            const std::string link = GroupFolder() + "\\" + item.name + ".lnk";
-            names.push_back(std::string(item.name) + ".lnk");
-            const ShellLinkContents contents = ReadShellLink(link);
-            EXPECT_TRUE(contents.loaded) << link;
-            // The item and its icon were given by their short paths.
-            EXPECT_EQ(LongPathOf(contents.path), folders_.install + item.target);
-            EXPECT_EQ(LongPathOf(contents.iconPath), folders_.install + item.icon);
-        }
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(FilesIn(GroupFolder()), names) << "the group's items";
+    // Wine's shell answers as Program Manager: one link per item.
+    std::vector<std::string> names;
+    for (const auto& item : kGroupItems) {
+        SCOPED_TRACE(item.name);
+        const std::string link = GroupFolder() + "\\" + item.name + ".lnk";
+        names.push_back(std::string(item.name) + ".lnk");
+        const ShellLinkContents contents = ReadShellLink(link);
+        EXPECT_TRUE(contents.loaded) << link;
+        // The item and its icon were given by their short paths.
+        EXPECT_EQ(LongPathOf(contents.path), folders_.install + item.target);
+        EXPECT_EQ(LongPathOf(contents.iconPath), folders_.install + item.icon);
     }
-    if (!kShortcutsBuilt) return;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FilesIn(GroupFolder()), names) << "the group's items";
     for (const std::string& link : {DesktopLinkPath(), StartMenuLinkPath()}) {
         SCOPED_TRACE(link);
         if (!shortcutsTicked_) {

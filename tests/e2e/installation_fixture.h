@@ -9,6 +9,16 @@
 #include "scenario_support.h"
 #include "start_records.h"
 
+// What the final options after Close did, as the log reports it.
+struct FinalOptions {
+    bool cdRom = false;             // "/CD" on the command line: no ad viewer
+    bool dontAskAgain = false;      // the subscription page's box ticked
+    bool whatsNewDisplayed = false; // a program for the document was found
+};
+
+// The subscription page's "don't ask again" box on the way to the finish page.
+enum class DontAskAgain { Unticked, Ticked };
+
 class InstallationScenario : public InstallerScenario {
   protected:
     void SetUp() override;
@@ -25,7 +35,7 @@ class InstallationScenario : public InstallerScenario {
     void AwaitUnpackedPage();
     // From the unpacked page through the offers to the finish page, with the
     // buttons of each page (and back to the unpacked page once).
-    void WalkToFinishPage(bool tickDontAskAgain = false);
+    void WalkToFinishPage(DontAskAgain box = DontAskAgain::Unticked);
     // Close on the finish page; returns when the installer has ended.
     void CloseOnFinishPage();
     void InstallByDefault(const std::string& arguments = "");
@@ -39,8 +49,7 @@ class InstallationScenario : public InstallerScenario {
     // Status lines after the unpacking, up to the closing time stamp.
     std::vector<ExpectedLine> ExpectedSequenceTail() const;
     // Status lines of the final options after Close.
-    std::vector<ExpectedLine> ExpectedFinalOptions(bool cdRom, bool dontAskAgain,
-                                                   bool whatsNewDisplayed = false) const;
+    std::vector<ExpectedLine> ExpectedFinalOptions(const FinalOptions& options = {}) const;
     // Message boxes of a complete installation, after the start's.
     std::vector<std::string> ExpectedCloseMessages() const;
 

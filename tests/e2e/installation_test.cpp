@@ -6,7 +6,6 @@
 
 #include "installation_fixture.h"
 #include "resources/resource_ids.h"
-#include "stand_ins.h"
 #include "started_programs.h"
 
 namespace {
@@ -24,17 +23,17 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
 class Installation : public InstallationScenario {
   protected:
     // The log of a complete installation after Close.
-    void ExpectCompleteLog(bool cdRom, bool dontAskAgain) {
+    void ExpectCompleteLog(const FinalOptions& options = {}) {
         const std::vector<std::string> log = ReadLinesOf(folders_.install + "InstallLog.txt");
         const std::vector<ExpectedLine> expected =
             Concat(Concat(ExpectedLogHead(members_, folders_), ExpectedSequenceTail()),
-                   ExpectedFinalOptions(cdRom, dontAskAgain));
+                   ExpectedFinalOptions(options));
         EXPECT_TRUE(LinesMatch(log, 0, expected));
         EXPECT_EQ(log.size(), expected.size()) << "lines in the log";
     }
     // What a complete default installation leaves, wherever it went.
     void ExpectCompleteInstallation() {
-        ExpectCompleteLog(false, false);
+        ExpectCompleteLog();
         ExpectCompleteRecord(ReadLinesOf(folders_.install + "INSTALLD.TXT"));
         ExpectFilesInPlace();
         ExpectUninstallEntry();
@@ -60,7 +59,7 @@ TEST_F(Installation, DefaultInstallationLeavesEverythingInPlace) {
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
     EXPECT_EQ(run_.messages, Concat(ExpectedStartupMessages(), ExpectedCloseMessages()));
 
-    ExpectCompleteLog(false, false);
+    ExpectCompleteLog();
     ExpectCompleteRecord(ReadLinesOf(folders_.install + "INSTALLD.TXT"));
     ExpectFilesInPlace();
     ExpectUninstallEntry();
@@ -68,7 +67,7 @@ TEST_F(Installation, DefaultInstallationLeavesEverythingInPlace) {
     ExpectGroupAndShortcuts();
     // The subscription box was left unticked: the switch is not written.
     EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"), "");
-    EXPECT_EQ(IsProgramRunning("showcard.exe"), kOffersBuilt) << "the ad viewer";
+    EXPECT_TRUE(IsProgramRunning("showcard.exe")) << "the ad viewer";
     // The ad viewer is the only program the installation started.
     StartRecord viewer;
     ASSERT_TRUE(WaitForStart(startRecord_, 0, viewer)) << "the ad viewer never started";
@@ -80,21 +79,18 @@ TEST_F(Installation, CdSwitchSkipsTheAdViewerAndDontAskAgainIsKept) {
     // "/CD" inside a longer word counts.
     ASSERT_NO_FATAL_FAILURE(StartInstallation("/CDROM"));
     ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
-    ASSERT_NO_FATAL_FAILURE(WalkToFinishPage(true));
+    ASSERT_NO_FATAL_FAILURE(WalkToFinishPage(DontAskAgain::Ticked));
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
-    ExpectCompleteLog(true, true);
+    ExpectCompleteLog({.cdRom = true, .dontAskAgain = true});
     EXPECT_FALSE(IsProgramRunning("showcard.exe")) << "the ad viewer started on a CD install";
     EXPECT_TRUE(ReadStartRecords(startRecord_).empty()) << "a program started on a CD install";
-    if (kOffersBuilt) {
-        EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"),
-                  "1");
-    }
+    EXPECT_EQ(ReadIniString(UpdateListProfile(), "UpdateList", "SupressUpdateListMessage"), "1");
 }
 
 TEST_F(Installation, UntickedShortcutBoxesLeaveNoLinks) {
     shortcutsTicked_ = false;
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
-    ExpectCompleteLog(false, false);
+    ExpectCompleteLog();
     ExpectCompleteRecord(ReadLinesOf(folders_.install + "INSTALLD.TXT"));
     ExpectGroupAndShortcuts();
 }
@@ -104,7 +100,7 @@ TEST_F(Installation, WithoutARecordTheGroupAndShortcutsAreStillMade) {
     const std::string record = folders_.install + "INSTALLD.TXT";
     ASSERT_TRUE(MakeFolders(record));
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
-    ExpectCompleteLog(false, false); // every step reported as done
+    ExpectCompleteLog(); // every step reported as done
     ExpectGroupAndShortcuts();
     EXPECT_TRUE(FolderExists(record)) << "nothing may take the record's place";
     EXPECT_FALSE(RegistryKeyExists(HKEY_LOCAL_MACHINE, UninstallKey()));
@@ -115,7 +111,7 @@ TEST_F(Installation, LowerCaseCdIsNotTheCdSwitch) {
     ASSERT_NO_FATAL_FAILURE(AwaitUnpackedPage());
     ASSERT_NO_FATAL_FAILURE(WalkToFinishPage());
     ASSERT_NO_FATAL_FAILURE(CloseOnFinishPage());
-    ExpectCompleteLog(false, false);
+    ExpectCompleteLog();
 }
 
 TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
@@ -196,7 +192,7 @@ TEST_F(Installation, ReinstallationReplacesTheTracesAndMovesOnlyNewerFiles) {
 
     run_.messages.clear();
     ASSERT_NO_FATAL_FAILURE(InstallByDefault());
-    ExpectCompleteLog(false, false);
+    ExpectCompleteLog();
     ExpectCompleteRecord(ReadLinesOf(record), optionalMoves);
     ExpectFilesInPlace(topLevelFiles);
     ExpectUninstallEntry();

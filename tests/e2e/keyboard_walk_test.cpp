@@ -9,7 +9,6 @@
 #include "resources/resource_ids.h"
 #include "robot_chooser.h"
 #include "scenario_support.h"
-#include "stand_ins.h"
 
 namespace {
 

@@ -66,7 +66,7 @@ TEST_F(QuietUninstall, TheEntryTellsTheInstallationAndItsQuietCommandRemovesItWh
 }
 
 TEST_F(QuietUninstall, RefusalsAndLeftoversAreSaidByTheExitStatusAlone) {
-    ASSERT_NO_FATAL_FAILURE(InstallWith({false, false, false, ""}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith(kEveryBoxUnticked));
     const std::string uninstaller = folders_.windows + "VORNUNIN.EXE";
     ASSERT_TRUE(MakeFolders("C:\\Other"));
     ASSERT_TRUE(

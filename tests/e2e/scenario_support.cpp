@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "resources/resource_ids.h"
-#include "stand_ins.h"
 #include "started_programs.h"
 
 namespace {
@@ -219,6 +218,14 @@ std::string Paragraphs(const std::vector<std::string>& paragraphs) {
     for (const std::string& p : paragraphs)
         text += (text.empty() ? "" : "\n\n") + p;
     return text;
+}
+
+std::vector<std::string> ExpectedStartupMessages() {
+    return {Paragraphs({"This software is more than one year old. While it is fully functional, "
+                        "there have been later releases of this package with enhanced "
+                        "functionality.",
+                        "Please visit our web page at:", "    " + HomePageAddress(),
+                        "to download the current version of this application."})};
 }
 
 const std::vector<std::vector<int>> kPageControls = {

@@ -57,6 +57,9 @@ FILETIME FileTimeNow();
 
 // The paragraphs of a text joined by two line feeds.
 std::string Paragraphs(const std::vector<std::string>& paragraphs);
+// The message boxes every start shows before the wizard: the staleness
+// notice, since the build date lies years back.
+std::vector<std::string> ExpectedStartupMessages();
 
 // A scenario's installer: started by Launch, ended in any case by TearDown.
 class InstallerScenario : public ::testing::Test {

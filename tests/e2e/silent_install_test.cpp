@@ -8,7 +8,6 @@
 
 #include "install_failure_fixture.h"
 #include "resources/resource_ids.h"
-#include "stand_ins.h"
 
 namespace {
 

@@ -59,6 +59,26 @@ bool IsAscii(const std::string& text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+std::string FromAnsi(const std::string& ansi) {
+    if (ansi.empty()) return std::string();
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), &wide[0], length);
+    return Utf8(wide);
+}
+
+std::string ToAnsi(const std::string& utf8) {
+    const std::wstring wide = Wide(utf8);
+    if (wide.empty()) return std::string();
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], size,
+                        nullptr, nullptr);
+    return text;
+}
+
 std::string ShellFolder(int csidl) {
     wchar_t path[MAX_PATH] = L"";
     if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, 0, path))) return std::string();
@@ -204,6 +224,12 @@ std::string WindowText(HWND window) {
                              SMTO_ABORTIFHUNG, kAnswerMs, &copied))
         return std::string();
     return Utf8(text.data(), static_cast<int>(std::min<DWORD_PTR>(copied, length)));
+}
+
+bool SetText(HWND window, const std::string& text) {
+    DWORD_PTR done = 0;
+    return SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(text).c_str()),
+                               SMTO_ABORTIFHUNG, kAnswerMs, &done) != 0;
 }
 
 bool ListBoxLines(HWND list, std::vector<std::string>& lines) {

@@ -18,6 +18,10 @@ std::string Utf8(const wchar_t* wide, int length);
 // are no text of that code page.
 bool Decode(const std::string& bytes, UINT codePage, std::string& utf8);
 bool IsAscii(const std::string& text);
+// The ANSI code page's text, as the helpers of scenario_support.h take it,
+// and back; a character the code page lacks becomes its default character.
+std::string FromAnsi(const std::string& ansi);
+std::string ToAnsi(const std::string& utf8);
 
 // A special folder and the Windows folder, each ending in a backslash.
 std::string ShellFolder(int csidl);
@@ -48,6 +52,7 @@ Link ReadLink(const std::string& linkPath);
 
 // A window's text, asked of the window itself (another process's too).
 std::string WindowText(HWND window);
+bool SetText(HWND window, const std::string& text);
 // The lines of a list box, another process's too.
 bool ListBoxLines(HWND list, std::vector<std::string>& lines);
 // Opens a file as the desktop does on a double click (a link: what it leads

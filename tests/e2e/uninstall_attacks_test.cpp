@@ -75,7 +75,7 @@ class UninstallAttack : public UninstallScenario {
 };
 
 TEST_F(UninstallAttack, InstalledFileAndSubfolderReplacedByLinksToPreciousFiles) {
-    ASSERT_NO_FATAL_FAILURE(InstallWith({false, false, false, ""}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith(kEveryBoxUnticked));
     // Files of the same names as installed ones, outside the installation,
     // which the links lead to.
     PreciousFiles precious;
@@ -222,7 +222,7 @@ TEST_F(UninstallAttack, AnotherProductsFilesInTheMakersFolderStay) {
 }
 
 TEST_F(UninstallAttack, RecordsThatNameTheUsersOwnFoldersAreRefusedWhole) {
-    ASSERT_NO_FATAL_FAILURE(InstallWith({false, false, false, ""}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith(kEveryBoxUnticked));
     PreciousFiles precious;
     const std::string profile = ShellFolderOf(CSIDL_PROFILE);
     const std::string documents = ShellFolderOf(CSIDL_PERSONAL);
@@ -284,7 +284,7 @@ TEST_F(UninstallAttack, RecordsThatNameTheUsersOwnFoldersAreRefusedWhole) {
 TEST_F(UninstallAttack, AFolderThatWasThereBeforeAboveACustomInstallFolderStays) {
     ASSERT_TRUE(MakeFolders("C:\\Games"));
     const MachineListing before = ListMachine();
-    ASSERT_NO_FATAL_FAILURE(InstallWith({true, true, true, "C:\\Games\\Tessarine"}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith({.folder = "C:\\Games\\Tessarine"}));
     UninstallerRun run;
     ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), run));
     EXPECT_EQ(run.exitCode, 0u) << run.summary;
@@ -297,7 +297,7 @@ TEST_F(UninstallAttack, TheFirstRecordAfterAReinstallationElsewhereLeavesTheNewe
     ASSERT_NO_FATAL_FAILURE(InstallWith({}));
     const std::string first = Record();
     const std::string other = "C:\\Other Place\\Tessarine\\";
-    ASSERT_NO_FATAL_FAILURE(InstallWith({true, true, true, "C:\\Other Place\\Tessarine"}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith({.folder = "C:\\Other Place\\Tessarine"}));
     folders_.install = other;
     const std::string registered = UninstallString();
     PathSet newer;

@@ -6,6 +6,7 @@
 
 #include "resources/resource_ids.h"
 #include "tests/support/unix_programs_win.h"
+#include "unicode_machine.h"
 
 namespace {
 
@@ -46,21 +47,10 @@ std::string Lower(std::string text) {
 }
 
 void ListTree(const std::string& folder, PathSet& paths) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            paths.insert(Lower(folder + name + "\\"));
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                ListTree(folder + name + "\\", paths);
-        } else {
-            paths.insert(Lower(folder + name));
-        }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    std::set<std::string> listed;
+    unicode::ListTree(unicode::FromAnsi(folder), listed);
+    for (const std::string& path : listed)
+        paths.insert(unicode::ToAnsi(path));
 }
 
 PathSet PendingRemovals() {
@@ -114,14 +104,7 @@ std::string Joined(const PathSet& paths) {
 
 bool MakeSymbolicLink(const std::string& linkPath, const std::string& target) {
     // The scenarios' paths are in the ANSI code page, the helper's in UTF-8.
-    auto utf8 = [](const std::string& ansi) {
-        wchar_t wide[MAX_PATH * 2] = L"";
-        MultiByteToWideChar(CP_ACP, 0, ansi.c_str(), -1, wide, MAX_PATH * 2);
-        char text[MAX_PATH * 6] = "";
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-        return std::string(text);
-    };
-    return unix_programs::MakeSymbolicLink(utf8(linkPath), utf8(target));
+    return unix_programs::MakeSymbolicLink(unicode::FromAnsi(linkPath), unicode::FromAnsi(target));
 }
 
 bool MakeShortcut(const std::string& linkPath, const std::string& target) {

@@ -20,13 +20,16 @@ struct MachineListing {
     std::map<std::string, std::string> uninstallValues;
 };
 
-// The options page's check boxes, as an installation leaves them.
+// The options page's check boxes, as an installation leaves them, and the
+// install folder.
 struct InstallOptions {
     bool whatsNew = true;
     bool startMenu = true;
     bool desktop = true;
-    std::string folder; // empty: the folder the wizard proposes
+    std::string folder = {}; // empty: the folder the wizard proposes
 };
+inline const InstallOptions kEveryBoxUnticked = {
+    .whatsNew = false, .startMenu = false, .desktop = false};
 
 class UninstallScenario : public InstallationScenario {
   protected:

@@ -73,7 +73,7 @@ TEST_F(Uninstall, DefaultInstallationGoesAndTheUsersFileStaysWithItsFolder) {
 
 TEST_F(Uninstall, InstallationWithEveryOptionUntickedGoesWhole) {
     const MachineListing before = ListMachine();
-    ASSERT_NO_FATAL_FAILURE(InstallWith({false, false, false, ""}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith(kEveryBoxUnticked));
     UninstallerRun run;
     ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), run));
     EXPECT_EQ(run.exitCode, 0u) << run.summary;
@@ -93,7 +93,7 @@ TEST_F(Uninstall, ReinstallationElsewhereRemovesWhatTheSecondListNames) {
     first.insert(Lower(ProgramFilesFolder() + "Brightmoss\\"));
 
     const std::string other = "C:\\Other Place\\Tessarine\\";
-    ASSERT_NO_FATAL_FAILURE(InstallWith({true, true, true, "C:\\Other Place\\Tessarine"}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith({.folder = "C:\\Other Place\\Tessarine"}));
     EXPECT_EQ(UninstallString(), folders_.windows + "VORNUNIN.EXE " + other + "INSTALLD.TXT");
     ASSERT_TRUE(FileExists(other + "tsr.exe"));
 
@@ -147,7 +147,7 @@ TEST_F(Uninstall, InstallationWhoseRequiredMoveFailedGoesAsFarAsItsListReaches) 
 }
 
 TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
-    ASSERT_NO_FATAL_FAILURE(InstallWith({false, false, false, ""}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith(kEveryBoxUnticked));
     const std::string uninstaller = folders_.windows + "VORNUNIN.EXE";
     const std::string record = folders_.install + "INSTALLD.TXT";
     const std::string victim = "C:\\victim.txt";
@@ -266,7 +266,7 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
 } // namespace
 
 TEST_F(Uninstall, InstallationBeforeTheRestartKeepsTheFilesThatWereScheduledToGo) {
-    ASSERT_NO_FATAL_FAILURE(InstallWith({false, false, false, ""}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith(kEveryBoxUnticked));
     UninstallerRun run;
     ASSERT_NO_FATAL_FAILURE(RunUninstall(UninstallString(), run));
     ASSERT_EQ(PendingRemovals().count(Uninstaller()), 1u)
@@ -274,7 +274,7 @@ TEST_F(Uninstall, InstallationBeforeTheRestartKeepsTheFilesThatWereScheduledToGo
 
     // Installed again before that restart: the new uninstaller lies where
     // the old one was scheduled to go, and must outlive the restart.
-    ASSERT_NO_FATAL_FAILURE(InstallWith({false, false, false, ""}));
+    ASSERT_NO_FATAL_FAILURE(InstallWith(kEveryBoxUnticked));
     EXPECT_EQ(PendingRemovals().count(Uninstaller()), 0u) << Joined(PendingRemovals());
     ASSERT_TRUE(RestartWindows());
     EXPECT_TRUE(FileExists(folders_.windows + "VORNUNIN.EXE"));

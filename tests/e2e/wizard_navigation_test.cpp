@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "resources/resource_ids.h"
 #include "scenario_support.h"
-#include "stand_ins.h"
 
 namespace {
 
@@ -22,47 +22,64 @@ struct AgreementEntry {
     size_t sizeField = 0;
 };
 
-uint32_t Field(const std::string& bytes, size_t at, size_t width) {
-    uint32_t value = 0;
-    if (at + width <= bytes.size()) std::memcpy(&value, bytes.data() + at, width);
-    return value;
+// The structure at an offset of the bytes; false when it runs past their end.
+template <typename T> bool ReadAt(const std::string& bytes, size_t at, T& value) {
+    if (at > bytes.size() || bytes.size() - at < sizeof value) return false;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return true;
+}
+
+void WriteAt(std::string& bytes, size_t at, DWORD value) {
+    std::memcpy(&bytes[at], &value, sizeof value);
 }
 
 // Walks the executable's resource tree: type RT_RCDATA, name 4001, first language.
 bool FindAgreementEntry(const std::string& exe, AgreementEntry& found) {
-    const size_t pe = Field(exe, 0x3C, 4);
-    if (Field(exe, pe, 4) != 0x00004550) return false; // "PE\0\0"
-    const size_t sections = Field(exe, pe + 6, 2);
-    const size_t optional = pe + 24;
-    const uint32_t resourceRva = Field(exe, optional + 96 + 2 * 8, 4);
-    size_t base = 0;
-    for (size_t i = 0, at = optional + Field(exe, pe + 20, 2); i < sections; ++i, at += 40) {
-        const uint32_t va = Field(exe, at + 12, 4), raw = Field(exe, at + 16, 4);
-        if (resourceRva >= va && resourceRva < va + raw)
-            base = resourceRva - va + Field(exe, at + 20, 4);
+    IMAGE_DOS_HEADER dos;
+    IMAGE_NT_HEADERS32 nt;
+    if (!ReadAt(exe, 0, dos) || dos.e_magic != IMAGE_DOS_SIGNATURE ||
+        !ReadAt(exe, dos.e_lfanew, nt) || nt.Signature != IMAGE_NT_SIGNATURE)
+        return false;
+    const DWORD resourceRva =
+        nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE].VirtualAddress;
+    // The section table follows the optional header, whatever its size.
+    size_t at = dos.e_lfanew + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) +
+                nt.FileHeader.SizeOfOptionalHeader;
+    size_t base = 0; // the resource tree's root, as a file offset
+    for (WORD i = 0; i < nt.FileHeader.NumberOfSections; ++i, at += sizeof(IMAGE_SECTION_HEADER)) {
+        IMAGE_SECTION_HEADER section;
+        if (!ReadAt(exe, at, section)) return false;
+        if (resourceRva >= section.VirtualAddress &&
+            resourceRva < section.VirtualAddress + section.SizeOfRawData)
+            base = resourceRva - section.VirtualAddress + section.PointerToRawData;
     }
     if (base == 0) return false;
-    // The entry of one ID in a directory; 0 when it has none.
-    auto entryOf = [&](size_t directory, uint32_t id, bool first) -> size_t {
-        const size_t count = Field(exe, directory + 12, 2) + Field(exe, directory + 14, 2);
-        for (size_t i = 0, at = directory + 16; i < count; ++i, at += 8)
-            if (first || Field(exe, at, 4) == id) return at;
+    // The entry of one ID in a directory (or its first entry); 0 when it has none.
+    auto entryOf = [&](size_t directory, DWORD id, bool first) -> size_t {
+        IMAGE_RESOURCE_DIRECTORY header;
+        if (directory == 0 || !ReadAt(exe, directory, header)) return 0;
+        const size_t count = header.NumberOfNamedEntries + header.NumberOfIdEntries;
+        size_t at = directory + sizeof header;
+        for (size_t i = 0; i < count; ++i, at += sizeof(IMAGE_RESOURCE_DIRECTORY_ENTRY)) {
+            IMAGE_RESOURCE_DIRECTORY_ENTRY entry;
+            if (!ReadAt(exe, at, entry)) return 0;
+            if (first || entry.Name == id) return at;
+        }
         return 0;
     };
-    auto below = [&](size_t entry) { return base + (Field(exe, entry + 4, 4) & 0x7FFFFFFF); };
-    const size_t type = entryOf(base, 10, false); // RT_RCDATA
+    auto below = [&](size_t at) {
+        IMAGE_RESOURCE_DIRECTORY_ENTRY entry;
+        return ReadAt(exe, at, entry) ? base + entry.OffsetToDirectory : 0;
+    };
+    const size_t type = entryOf(base, reinterpret_cast<ULONG_PTR>(RT_RCDATA), false);
     if (type == 0) return false;
     const size_t name = entryOf(below(type), IDR_AGREEMENT, false);
     if (name == 0) return false;
     const size_t language = entryOf(below(name), 0, true);
     if (language == 0) return false;
-    found.idField = name;
-    found.sizeField = below(language) + 4;
+    found.idField = name + offsetof(IMAGE_RESOURCE_DIRECTORY_ENTRY, Name);
+    found.sizeField = below(language) + offsetof(IMAGE_RESOURCE_DATA_ENTRY, Size);
     return true;
-}
-
-void PutField(std::string& bytes, size_t at, uint32_t value) {
-    std::memcpy(&bytes[at], &value, sizeof value);
 }
 
 struct ExpectedButtons {
@@ -198,7 +215,9 @@ TEST_F(WizardNavigation, AgreementMissingOrTooShortEndsTheInstaller) {
     ASSERT_TRUE(ReadFileBytes(AgreementTextPath(), agreement));
     AgreementEntry entry;
     ASSERT_TRUE(FindAgreementEntry(original, entry));
-    ASSERT_EQ(Field(original, entry.sizeField, 4), agreement.size());
+    DWORD size = 0;
+    ASSERT_TRUE(ReadAt(original, entry.sizeField, size));
+    ASSERT_EQ(size, agreement.size());
     const struct {
         const char* name;
         uint32_t id;   // of the resource entry: another ID hides the agreement
@@ -213,8 +232,8 @@ TEST_F(WizardNavigation, AgreementMissingOrTooShortEndsTheInstaller) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::string bytes = original;
-        PutField(bytes, entry.idField, row.id);
-        PutField(bytes, entry.sizeField, row.size);
+        WriteAt(bytes, entry.idField, row.id);
+        WriteAt(bytes, entry.sizeField, row.size);
         const std::string exe = "C:\\robot\\agreement" + std::to_string(row.id) + "-" +
                                 std::to_string(row.size) + ".exe";
         ASSERT_TRUE(WriteFileBytes(exe, bytes));

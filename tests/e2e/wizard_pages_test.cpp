@@ -6,7 +6,6 @@
 
 #include "resources/resource_ids.h"
 #include "scenario_support.h"
-#include "stand_ins.h"
 
 namespace {
 

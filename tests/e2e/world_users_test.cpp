@@ -12,7 +12,6 @@
 #include <algorithm>
 
 #include "product/programs/tsr_resource.h"
-#include "stand_ins.h"
 #include "unicode_machine.h"
 #include "uninstall_fixture.h"
 
@@ -160,7 +159,7 @@ class WorldUser : public UninstallScenario {
 
     void ExpectLog() const {
         std::vector<ExpectedLine> expected = ExpectedLogHead(members_, folders_);
-        for (const auto& part : {ExpectedSequenceTail(), ExpectedFinalOptions(false, false)})
+        for (const auto& part : {ExpectedSequenceTail(), ExpectedFinalOptions()})
             expected.insert(expected.end(), part.begin(), part.end());
         std::vector<std::string> log;
         ASSERT_TRUE(

@@ -23,8 +23,15 @@ std::vector<std::string> Paragraphs(const std::string& text) {
     return out;
 }
 
+// The text the pages set on a control, or null when they set none.
+const char* PageTextOf(int id) {
+    for (int i = 0; i < kPageTextCount; ++i)
+        if (kPageTexts[i].controlId == id) return kPageTexts[i].text;
+    return nullptr;
+}
+
 const char* TextOf(int id) {
-    const char* text = FindPageText(id);
+    const char* text = PageTextOf(id);
     EXPECT_NE(text, nullptr) << "no text for control " << id;
     return text ? text : "";
 }
@@ -134,5 +141,5 @@ TEST(PageTexts, Captions) {
     };
     for (const auto& row : rows)
         EXPECT_STREQ(TextOf(row.id), row.text) << "control " << row.id;
-    EXPECT_EQ(FindPageText(IDC_INSTALL_PATH), nullptr); // set from the default path instead
+    EXPECT_EQ(PageTextOf(IDC_INSTALL_PATH), nullptr); // set from the default path instead
 }

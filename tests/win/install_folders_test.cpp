@@ -15,30 +15,10 @@
 #include "install_test_support.h"
 
 using namespace install_test;
+using test_files::IsFolder;
+using test_files::SetWriteTime;
 
 namespace {
-
-void SetWriteTime(const std::string& path, int minutesAfterBase) {
-    SYSTEMTIME base = {2008, 4, 0, 16, 7, 23, 8, 0};
-    FILETIME time;
-    SystemTimeToFileTime(&base, &time);
-    ULARGE_INTEGER t;
-    t.LowPart = time.dwLowDateTime;
-    t.HighPart = time.dwHighDateTime;
-    t.QuadPart += static_cast<ULONGLONG>(minutesAfterBase) * 60 * 10000000;
-    time.dwLowDateTime = t.LowPart;
-    time.dwHighDateTime = t.HighPart;
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    SetFileTime(file, nullptr, nullptr, &time);
-    CloseHandle(file);
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // A scratch install folder with the wizard window pointing at it and a record
 // that holds one live entry per file written through Put.
@@ -210,10 +190,10 @@ TEST_F(InstallRelocationWin, NewerOnlyComparesWriteTimes) {
     CreateDirectoryA((folder.path + "search").c_str(), nullptr);
     for (const Row& row : rows) {
         Put(std::string("search\\") + row.name, "source");
-        SetWriteTime(folder.path + "search\\" + row.name, row.sourceMinutes);
+        ASSERT_TRUE(SetWriteTime(folder.path + "search\\" + row.name, row.sourceMinutes));
         if (row.destinationMinutes >= 0) {
             ASSERT_TRUE(WriteFileBytes(folder.path + "html\\" + row.name, "destination"));
-            SetWriteTime(folder.path + "html\\" + row.name, row.destinationMinutes);
+            ASSERT_TRUE(SetWriteTime(folder.path + "html\\" + row.name, row.destinationMinutes));
         }
     }
     const std::string list =
@@ -234,8 +214,8 @@ TEST(InstallFolders, IsFileNewer) {
     ScratchFolder folder("tsr_newer");
     ASSERT_TRUE(WriteFileBytes(folder.path + "a", "a"));
     ASSERT_TRUE(WriteFileBytes(folder.path + "b", "b"));
-    SetWriteTime(folder.path + "a", 10);
-    SetWriteTime(folder.path + "b", 5);
+    ASSERT_TRUE(SetWriteTime(folder.path + "a", 10));
+    ASSERT_TRUE(SetWriteTime(folder.path + "b", 5));
     const std::string a = folder.path + "a", b = folder.path + "b",
                       missing = folder.path + "missing";
     EXPECT_EQ(IsFileNewer(a.c_str(), b.c_str()), 1);

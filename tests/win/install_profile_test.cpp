@@ -14,6 +14,7 @@
 #include "install_test_support.h"
 
 using namespace install_test;
+using test_files::SetWriteTime;
 
 namespace {
 
@@ -31,19 +32,6 @@ std::string Expanded(const char* text) { return ExpandPathMacros(nullptr, text);
 std::string WithoutBackslash(std::string path) {
     if (!path.empty() && path.back() == '\\') path.pop_back();
     return path;
-}
-
-void SetWriteTime(const std::string& path, int minutes) {
-    SYSTEMTIME base = {2008, 4, 0, 16, 7, 23, 8, 0};
-    FILETIME time;
-    SystemTimeToFileTime(&base, &time);
-    ULARGE_INTEGER t{{time.dwLowDateTime, time.dwHighDateTime}};
-    t.QuadPart += static_cast<ULONGLONG>(minutes) * 60 * 10000000;
-    time = {t.LowPart, t.HighPart};
-    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    SetFileTime(file, nullptr, nullptr, &time);
-    CloseHandle(file);
 }
 
 // The configuration folder and its subfolder exist and the two profile files
@@ -100,11 +88,11 @@ TEST_F(InstallProfile, MigrationCopiesOnlyANewerLegacyFile) {
         DeleteFileA(profile.path.c_str());
         if (row.legacyExists) {
             ASSERT_TRUE(WriteFileBytes(legacy.path, "legacy"));
-            SetWriteTime(legacy.path, row.legacyMinutes);
+            ASSERT_TRUE(SetWriteTime(legacy.path, row.legacyMinutes));
         }
         if (row.profileMinutes >= 0) {
             ASSERT_TRUE(WriteFileBytes(profile.path, "current"));
-            SetWriteTime(profile.path, row.profileMinutes);
+            ASSERT_TRUE(SetWriteTime(profile.path, row.profileMinutes));
         }
         EXPECT_EQ(MigrateProfileFile(nullptr), row.result) << row.name;
         if (row.profileAfter == nullptr) {

@@ -1,6 +1,7 @@
 // Helpers of the install tests under Wine: a stand-in wizard window with the
-// controls the installation reads, a scratch folder, whole-file reads and a
-// catcher that answers the installation's message boxes.
+// controls the installation reads, a catcher that answers the installation's
+// message boxes, and the uninstall entry; the file helpers come from
+// tests/support/test_files_win.h.
 #pragma once
 
 #include <windows.h>
@@ -17,85 +18,17 @@
 #include "install/install_sequence_win.h"
 #include "install/wide_text_win.h"
 #include "resources/resource_ids.h"
+#include "tests/support/test_files_win.h"
 
 namespace install_test {
 
-inline std::string ReadFileBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
-inline bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file =
-        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return ok && written == bytes.size();
-}
-
-inline bool Exists(const std::string& path) {
-    return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Removes a folder and everything below it, read-only and hidden files too.
-inline void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Wide(folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = Utf8(found.cFileName);
-            if (name == "." || name == "..") continue;
-            const std::string path = folder + "\\" + name;
-            SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileW(Wide(path).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryW(Wide(folder).c_str());
-}
-
-// A fresh folder under the temporary folder, removed with its contents.
-struct ScratchFolder {
-    std::string path; // ends in a backslash
-    explicit ScratchFolder(const char* name) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        path = Utf8(temp) + name + std::to_string(GetCurrentProcessId()) + "\\";
-        RemoveTree(path.substr(0, path.size() - 1));
-        CreateDirectoryW(Wide(path).c_str(), nullptr);
-    }
-    ~ScratchFolder() { RemoveTree(path.substr(0, path.size() - 1)); }
-};
-
-// A file of the prefix that a test changes, put back as it was (or removed)
-// when the test ends.
-struct SavedFile {
-    std::string path;
-    bool existed;
-    std::string bytes;
-    explicit SavedFile(std::string p)
-        : path(std::move(p)), existed(Exists(path)), bytes(ReadFileBytes(path)) {}
-    ~SavedFile() {
-        if (existed)
-            WriteFileBytes(path, bytes);
-        else
-            DeleteFileA(path.c_str());
-    }
-};
+// The install tests reach the shared file helpers through this namespace.
+using test_files::Exists;
+using test_files::ReadFileBytes;
+using test_files::RemoveTree;
+using test_files::SavedFile;
+using test_files::ScratchFolder;
+using test_files::WriteFileBytes;
 
 // A popup window owned by a "shell" window, holding the path box, the
 // progress list and the check boxes of the wizard, so that the installation's

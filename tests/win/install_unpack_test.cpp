@@ -15,16 +15,11 @@
 #include "shell/app_state_win.h"
 
 using namespace install_test;
+using test_files::TempFolder;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string TempFolder() {
-    char folder[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, folder);
-    return folder;
-}
 
 // The system keeps only the first three characters of the prefix.
 std::string TempNamePrefix() { return TempFolder() + std::string(kProduct.TempFilePrefix, 3); }

@@ -8,24 +8,16 @@
 #include <string>
 
 #include "install/path_text.h"
+#include "install/wide_text_win.h"
+#include "tests/support/test_files_win.h"
 #include "tests/support/unix_programs_win.h"
 #include "uninstall/item_check_win.h"
 #include "uninstall/uninstall_programs_win.h"
-#include "install/wide_text_win.h"
 
 namespace {
 
-using unix_programs::Exists;
-
-bool Write(const std::string& path, const std::string& bytes) {
-    HANDLE file =
-        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    return written == bytes.size();
-}
+using test_files::Exists;
+using test_files::WriteFileBytes;
 
 class UninstallItems : public ::testing::Test {
   protected:
@@ -42,7 +34,7 @@ class UninstallItems : public ::testing::Test {
         for (const char* file :
              {"\\Install\\file.txt", "\\Install\\full\\kept.txt", "\\Install\\readonly.txt",
               "\\Install\\held.txt", "\\Precious\\x.txt", "\\Precious\\docs\\manual.htm"})
-            ASSERT_TRUE(Write(root_ + file, "bytes")) << file;
+            ASSERT_TRUE(WriteFileBytes(root_ + file, "bytes")) << file;
         SetFileAttributesW(Wide(install_ + "\\readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY);
         // Links in the items' places and on the way to them.
         ASSERT_TRUE(Link(install_ + "\\link.txt", outside_ + "\\x.txt"));

@@ -27,14 +27,10 @@
 
 namespace {
 
+using test_files::TempFolder;
+
 // A control's text as UTF-8, read as the system holds it.
 std::string TextOf(HWND window) { return WindowText(window); }
-
-std::string TempFolder() {
-    char path[MAX_PATH];
-    GetTempPathA(MAX_PATH, path);
-    return path;
-}
 
 // The wizard dialog opened modeless, owned by a stand-in for the shell window.
 struct Wizard {

@@ -33,11 +33,11 @@ TEST_F(ZipWinTest, LinesReachTheWindowAndMembersTheFolder) {
                                             "Extracting large.bin", "Extracting sub\\inner.txt",
                                             "Extracting sub/forward.txt"}))
             << destination;
-        EXPECT_EQ(Read(dest + "\\stored.txt"), "stored");
-        EXPECT_EQ(Read(dest + "\\deflated.txt"), "aaaaaaaaaa");
-        EXPECT_TRUE(Read(dest + "\\large.bin") == large);
-        EXPECT_EQ(Read(dest + "\\sub\\inner.txt"), "inner");
-        EXPECT_EQ(Read(dest + "\\sub\\forward.txt"), "forward");
+        EXPECT_EQ(ReadFileBytes(dest + "\\stored.txt"), "stored");
+        EXPECT_EQ(ReadFileBytes(dest + "\\deflated.txt"), "aaaaaaaaaa");
+        EXPECT_TRUE(ReadFileBytes(dest + "\\large.bin") == large);
+        EXPECT_EQ(ReadFileBytes(dest + "\\sub\\inner.txt"), "inner");
+        EXPECT_EQ(ReadFileBytes(dest + "\\sub\\forward.txt"), "forward");
     }
 }
 
@@ -61,7 +61,7 @@ TEST_F(ZipWinTest, NamesThatWindowsWouldResolveElsewhere) {
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(Exists(root + "evil.txt"));
     EXPECT_FALSE(Exists(root + "evil"));
-    EXPECT_EQ(Read(dest + "\\console.txt"), "not a device");
+    EXPECT_EQ(ReadFileBytes(dest + "\\console.txt"), "not a device");
 }
 
 TEST_F(ZipWinTest, WithoutAWindowNoLineIsSent) {
@@ -70,5 +70,5 @@ TEST_F(ZipWinTest, WithoutAWindowNoLineIsSent) {
         WriteArchive(ArchiveOf({Stored("quiet.txt", "q"), Stored("no\\such", "n")}));
     EXPECT_EQ(ExtractArchive(path.c_str(), dest.c_str(), static_cast<HWND>(nullptr)), 50);
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(Read(dest + "\\quiet.txt"), "q");
+    EXPECT_EQ(ReadFileBytes(dest + "\\quiet.txt"), "q");
 }

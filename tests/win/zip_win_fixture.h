@@ -10,9 +10,13 @@
 
 #include "payload/zip_reader_win.h"
 #include "resources/resource_ids.h"
+#include "tests/support/test_files_win.h"
 #include "tests/unit/zip_test_archive.h"
 
 namespace zipwin {
+
+using test_files::Exists;
+using test_files::ReadFileBytes;
 
 // A crash in any later test must fail the run, not end it with status 0.
 class KeepSignalsUntouched : public ::testing::Environment {
@@ -60,56 +64,18 @@ class ZipWinTest : public ::testing::Test {
 
     void TearDown() override {
         if (window) DestroyWindow(window);
-        RemoveTree(root);
-    }
-
-    static void RemoveTree(const std::string& folder) {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                std::string name = found.cFileName;
-                if (name == "." || name == "..") continue;
-                std::string path = folder + name;
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(path + "\\");
-                else
-                    DeleteFileA(path.c_str());
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(folder.c_str());
+        test_files::RemoveTree(root);
     }
 
     std::string WriteArchive(const std::string& bytes) {
-        std::string path = root + "archive.zip";
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        DWORD written = 0;
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-        CloseHandle(file);
+        const std::string path = root + "archive.zip";
+        EXPECT_TRUE(test_files::WriteFileBytes(path, bytes)) << path;
         return path;
     }
 
     int Extract(const std::string& bytes, const std::string& destination) {
         lines.clear();
         return ExtractArchive(WriteArchive(bytes).c_str(), destination.c_str(), window);
-    }
-
-    static bool Exists(const std::string& path) {
-        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-
-    static std::string Read(const std::string& path) {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return "<missing>";
-        std::string content(GetFileSize(file, nullptr), '\0');
-        DWORD got = 0;
-        if (!content.empty())
-            ReadFile(file, &content[0], static_cast<DWORD>(content.size()), &got, nullptr);
-        CloseHandle(file);
-        return content;
     }
 };
 
