@@ -31,7 +31,8 @@ bool SeekFile(int handle, int64_t position);
 void CloseFile(int handle);
 
 // Sets the file's last-write time to the given local time; creation and access
-// times stay as they are.
+// times stay as they are. A time the system cannot take (or set) leaves the
+// file's time as it is: the member is extracted all the same.
 void SetFileLastWriteTime(int handle, const CivilTime& localTime);
 
 // Handlers for interrupt, termination and segmentation fault that end the

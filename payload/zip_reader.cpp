@@ -3,10 +3,19 @@
 // The archive is read through one 2048-byte input buffer with explicit seeks;
 // a seek inside the buffered block only moves the read position. The end record
 // is found by a backward search over at most 65557 bytes (the record and the
-// longest comment), the central directory is walked in blocks of up to 64
-// entries, and each member is extracted from its local header: stored members
-// by a copy, deflated ones through the decoder. All output passes one 2048-byte
-// buffer that feeds the member's CRC-32 just before each write.
+// longest comment). Its offsets may all be off by the same amount when bytes
+// were put before the archive (a self-extracting stub): the difference between
+// where the record lies and where the central directory says it ends is the
+// start adjustment, added to every recorded offset. The central directory is
+// walked in blocks of up to 64 entries, and each member is extracted from its
+// local header: stored members by a copy, deflated ones through the decoder.
+// All output passes one 2048-byte buffer; each full piece feeds the member's
+// CRC-32 and is gathered with up to fifteen more for one write to the system.
+//
+// Results are graded: every step yields a result code (kZipOk, kZipWarning, ...
+// in zip_reader_state.h, the higher the worse). The walk goes on past a member
+// that cannot be extracted, stops at a damaged central entry or a failed
+// write, and reports the worst code it met.
 //
 // The reader creates no folders and never writes outside the destination: a
 // member whose name is absolute or climbs out with ".." is not created. Nor is
@@ -29,21 +38,67 @@ ReaderState g_reader;
 
 namespace {
 
-const uint8_t kLocalSignature[4] = {'P', 'K', 3, 4};
-const uint8_t kCentralSignature[4] = {'P', 'K', 1, 2};
-const uint8_t kEndSignature[4] = {'P', 'K', 5, 6};
+// Every record opens with a four-byte signature; the fields' offsets below
+// count from the record's first byte, signature included. All fields are
+// little-endian.
+constexpr int kSignatureSize = 4;
+const uint8_t kLocalSignature[kSignatureSize] = {'P', 'K', 3, 4};
+const uint8_t kCentralSignature[kSignatureSize] = {'P', 'K', 1, 2};
+const uint8_t kEndSignature[kSignatureSize] = {'P', 'K', 5, 6};
 
+// The end of central directory record; a comment of up to 65535 bytes follows.
 constexpr int kEndRecordSize = 22;
-constexpr int kCentralHeaderRest = 42; // central header after its signature
-constexpr int kLocalHeaderRest = 26;   // local header after its signature
-constexpr int64_t kEndSearchReach = 65557;
-// A tail this short is searched together with the block before it.
-constexpr int kShortTail = 18;
-constexpr int kSpareCopied = 3;
+constexpr int kEndThisDisk = 4;         // 16 bits
+constexpr int kEndDirectoryDisk = 6;    // 16 bits: the disk the directory starts on
+constexpr int kEndTotalEntries = 10;    // 16 bits
+constexpr int kEndDirectorySize = 12;   // 32 bits
+constexpr int kEndDirectoryOffset = 16; // 32 bits
+constexpr int kMaxCommentLength = 0xFFFF;
 
+// A central directory entry (central file header); name, extra field and
+// comment follow.
+constexpr int kCentralHeaderSize = 46;
+constexpr int kCentralVersionNeeded = 6;      // 8 bits: the version needed to extract
+constexpr int kCentralHostNeeded = 7;         // 8 bits: the system of its attributes
+constexpr int kCentralCrc = 16;               // 32 bits
+constexpr int kCentralCompressedSize = 20;    // 32 bits
+constexpr int kCentralNameLength = 28;        // 16 bits
+constexpr int kCentralExtraLength = 30;       // 16 bits
+constexpr int kCentralCommentLength = 32;     // 16 bits
+constexpr int kCentralLocalHeaderOffset = 42; // 32 bits
+
+// The local file header before each member's data; name and extra field follow.
+constexpr int kLocalHeaderSize = 30;
+constexpr int kLocalFlags = 6;           // 16 bits
+constexpr int kLocalMethod = 8;          // 16 bits
+constexpr int kLocalTime = 10;           // 16 bits, DOS time
+constexpr int kLocalDate = 12;           // 16 bits, DOS date
+constexpr int kLocalCrc = 14;            // 32 bits
+constexpr int kLocalCompressedSize = 18; // 32 bits
+constexpr int kLocalNameLength = 26;     // 16 bits
+constexpr int kLocalExtraLength = 28;    // 16 bits
+
+// The end record lies within the archive's last bytes: the record itself and
+// the longest comment.
+constexpr int64_t kEndSearchReach = kEndRecordSize + kMaxCommentLength;
+// A signature that starts in one block may end in the next: the first bytes of
+// each block searched are kept after the block before it.
+constexpr int kSpareCopied = kSignatureSize - 1;
+// A tail no longer than the record's fields after the signature holds no byte
+// of a whole record's signature, so it is not searched on its own: the block
+// before it is, and a record found there is read on into the tail.
+constexpr int kShortTail = kEndRecordSize - kSignatureSize;
+
+// The upper byte of the version needed to extract names the system whose file
+// attributes the member carries. A member made on VMS may rely on attributes
+// that are lost anywhere else: one needing a version after 4.2 is skipped, an
+// older one is extracted if the person at the console agrees.
 constexpr uint8_t kVmsHost = 2;
 constexpr uint8_t kNewestVmsVersion = 42;
+// General purpose flag: the local header's CRC-32 and sizes are zero, the true
+// ones follow the data (and stand in the central directory).
 constexpr uint16_t kFlagDataDescriptor = 1 << 3;
+// Compression methods.
 constexpr uint16_t kMethodStored = 0;
 constexpr uint16_t kMethodDeflated = 8;
 
@@ -56,6 +111,10 @@ const char kDiskTwoWarning[] =
     "     on this disk.\n"
     "\n";
 
+// Tried after an archive path that names no file (or a folder).
+const char kZipSuffix[] = ".zip";
+constexpr size_t kZipSuffixLength = sizeof kZipSuffix - 1;
+
 enum class HeaderField { Name, Extra, Comment };
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
@@ -64,7 +123,8 @@ uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-int Merge(int code, int other) { return other > code ? other : code; }
+// Result codes are graded: of two, the higher is the one to report.
+int WorseOf(int code, int other) { return other > code ? other : code; }
 
 // ---- Reading the archive ----
 
@@ -84,7 +144,9 @@ bool ReadNextBlock() {
 }
 
 // Copies n bytes from the read position, reading on block by block. Returns n,
-// or the number copied when the archive ended first.
+// or the number copied when the archive ended first. Callers take only a read
+// that got nothing for the archive's end: the bytes a short read leaves out
+// stay zero in their buffers.
 int ReadArchive(uint8_t* destination, int n) {
     ReaderState& r = g_reader;
     int copied = 0;
@@ -132,23 +194,21 @@ int64_t CurrentPosition() { return g_reader.bufferStart + g_reader.readPosition;
 // ---- The end record ----
 
 bool IsEndSignatureAt(const uint8_t* p) {
-    return p[0] == 'P' && std::memcmp(p, kEndSignature, 4) == 0;
+    return p[0] == 'P' && std::memcmp(p, kEndSignature, kSignatureSize) == 0;
 }
 
 // The spare bytes after the buffer keep the first bytes of the block just
-// searched, so that a signature straddling two blocks is found in the earlier.
+// searched, so that a signature straddling two blocks is found in the earlier,
+// which is read into the buffer next.
 void KeepFirstBytesAsSpare() {
-    uint8_t* spare = g_reader.input + kBlockSize;
-    int i = 0;
-    for (; i < kSpareCopied && g_reader.input[i]; ++i)
-        spare[i] = g_reader.input[i];
-    for (; i < kSpareCopied; ++i)
-        spare[i] = 0;
+    std::memcpy(g_reader.input + kBlockSize, g_reader.input, kSpareCopied);
 }
 
-bool FoundAt(int index, int got) {
+// Makes the record found at index of the block just read (filled bytes) the
+// read position; returns true, the search's answer.
+bool ReadFromRecordAt(int index, int filled) {
     g_reader.readPosition = index;
-    g_reader.bytesLeft = got - index;
+    g_reader.bytesLeft = filled - index;
     return true;
 }
 
@@ -163,6 +223,9 @@ bool ReadBlockAt(int64_t blockStart, int count) {
     return got == count;
 }
 
+// Searches the archive's end backwards for the end record's signature; when
+// found, the read position is at it. Blocks are aligned to kBlockSize from the
+// file's start, so the search reads the tail first, then whole blocks.
 bool FindEndRecord() {
     ReaderState& r = g_reader;
     int64_t length = r.archiveLength;
@@ -170,7 +233,7 @@ bool FindEndRecord() {
         int whole = static_cast<int>(length);
         if (!ReadBlockAt(0, whole)) return false;
         for (int p = whole - kEndRecordSize; p >= 0; --p)
-            if (IsEndSignatureAt(r.input + p)) return FoundAt(p, whole);
+            if (IsEndSignatureAt(r.input + p)) return ReadFromRecordAt(p, whole);
         return false;
     }
     int tail = static_cast<int>(length % kBlockSize);
@@ -178,7 +241,7 @@ bool FindEndRecord() {
     if (tail > kShortTail) {
         if (!ReadBlockAt(length - tail, tail)) return false;
         for (int p = tail - kEndRecordSize; p >= 0; --p)
-            if (IsEndSignatureAt(r.input + p)) return FoundAt(p, tail);
+            if (IsEndSignatureAt(r.input + p)) return ReadFromRecordAt(p, tail);
         KeepFirstBytesAsSpare();
     }
     int64_t reach = length < kEndSearchReach ? length : kEndSearchReach;
@@ -186,7 +249,7 @@ bool FindEndRecord() {
     for (int64_t b = 0; b < blocks; ++b) {
         if (!ReadBlockAt(r.bufferStart - kBlockSize, kBlockSize)) return false;
         for (int p = kBlockSize - 1; p >= 0; --p)
-            if (IsEndSignatureAt(r.input + p)) return FoundAt(p, kBlockSize);
+            if (IsEndSignatureAt(r.input + p)) return ReadFromRecordAt(p, kBlockSize);
         KeepFirstBytesAsSpare();
     }
     return false;
@@ -200,6 +263,10 @@ int Skip(int64_t length, int emptyReadCode) {
     return MoveTo(CurrentPosition() + length, emptyReadCode);
 }
 
+// Reads the field of length bytes that follows a header: the name into
+// memberName (cut to kPathLimit bytes, with a warning), the extra field into
+// extraField; the comment is skipped. emptyReadCode is what a skip that ends
+// past the archive gives.
 int ReadHeaderField(HeaderField field, unsigned length, int emptyReadCode) {
     ReaderState& r = g_reader;
     if (field == HeaderField::Name) {
@@ -216,11 +283,14 @@ int ReadHeaderField(HeaderField field, unsigned length, int emptyReadCode) {
             return kZipEndedEarly;
         if (kept < length) {
             int skipped = Skip(length - kept, emptyReadCode);
-            if (skipped) return skipped;
+            if (skipped != kZipOk) return skipped;
         }
         return code;
     }
     if (length == 0) return kZipOk;
+    // Nothing looks at the extra field, yet it is read rather than skipped: in
+    // an archive cut short within it, a read that gets some of it succeeds
+    // where a skip past the end fails.
     if (field == HeaderField::Extra) {
         std::free(r.extraField);
         r.extraField = static_cast<uint8_t*>(std::malloc(length));
@@ -234,14 +304,16 @@ int ReadHeaderField(HeaderField field, unsigned length, int emptyReadCode) {
 
 // ---- Members ----
 
+// Closes the member's file, if one is open; what was gathered for it and not
+// yet written is dropped.
 void CloseOutput() {
     if (g_reader.outputHandle >= 0) CloseFile(g_reader.outputHandle);
     g_reader.outputHandle = -1;
     g_reader.writeBehindCount = 0;
 }
 
-// Writes the gathered pieces; 0, or 50 after a short write, which is reported
-// as the design's write error of the member.
+// Writes the gathered pieces; kZipOk, or kZipCreateOrWriteFailed after a short
+// write, which also marks the member's output as failed.
 int FlushWriteBehind() {
     ReaderState& r = g_reader;
     int count = r.writeBehindCount;
@@ -257,6 +329,8 @@ int FlushWriteBehind() {
     return kZipOk;
 }
 
+// Creates the file for memberName in the destination folder; false, with a
+// progress line, when the name may not be created or the system refuses.
 bool CreateMemberFile() {
     ReaderState& r = g_reader;
     if (r.destinationTooLong || !IsSafeMemberName(r.memberName, kWindowsNameRules)) {
@@ -299,7 +373,10 @@ void CopyStoredMember() {
     }
 }
 
-int ExtractMember(uint16_t method, uint16_t dosDate, uint16_t dosTime, uint32_t expectedCrc) {
+// Extracts the member whose data starts at the read position (compressedLeft
+// bytes of it) into its file. kZipWarning for an unknown method or a CRC-32
+// mismatch, kZipCreateOrWriteFailed when its file cannot be created or written.
+int ExtractMemberData(uint16_t method, uint16_t dosDate, uint16_t dosTime, uint32_t expectedCrc) {
     ReaderState& r = g_reader;
     r.outputCount = 0;
     r.writeBehindCount = 0;
@@ -329,12 +406,15 @@ int ExtractMember(uint16_t method, uint16_t dosDate, uint16_t dosTime, uint32_t 
 
 // ---- The central directory ----
 
-// Whether a member is to be extracted: only VMS members can be refused.
+// Whether the member of a central header is to be extracted: only VMS members
+// can be refused.
 bool ScreenMember(const uint8_t* central) {
-    uint8_t versionNeeded = central[2];
-    uint8_t hostNeeded = central[3];
+    uint8_t versionNeeded = central[kCentralVersionNeeded];
+    uint8_t hostNeeded = central[kCentralHostNeeded];
     if (hostNeeded != kVmsHost) return true;
     if (versionNeeded > kNewestVmsVersion) return false;
+    // When no answer can be read, the last one stands: one "y" answers every
+    // question after it, and with none ever given the member is skipped.
     ReadReplyLine(g_reader.replySource, g_reader.reply, kReplyLimit + 1);
     return g_reader.reply[0] == 'y' || g_reader.reply[0] == 'Y';
 }
@@ -360,47 +440,55 @@ bool ClaimMemberRange(int64_t start, int64_t end) {
     return true;
 }
 
-// Extracts one collected member from its local header. Returns the walk's new code.
+// Extracts one collected member: checks its local header and that its bytes
+// are its own, then its data. Returns the walk's new code.
 int ExtractEntry(const MemberEntry& entry, int code) {
     ReaderState& r = g_reader;
     if (PositionArchive(entry.localHeaderOffset, kZipNotFoundWhereRecorded) != kZipOk)
         return kZipNotFoundWhereRecorded;
     const int64_t headerStart = CurrentPosition();
-    uint8_t signature[4] = {};
-    if (ReadArchive(signature, 4) <= 0 || std::memcmp(signature, kLocalSignature, 4) != 0)
+    // The signature is read on its own: an archive that ends right after it
+    // ends early, one that holds something else there is wrong.
+    uint8_t header[kLocalHeaderSize] = {};
+    if (ReadArchive(header, kSignatureSize) <= 0 ||
+        std::memcmp(header, kLocalSignature, kSignatureSize) != 0)
         return kZipNotFoundWhereRecorded;
-    uint8_t header[kLocalHeaderRest] = {};
-    if (ReadArchive(header, kLocalHeaderRest) <= 0) return kZipEndedEarly;
-    uint16_t flags = Get16(header + 2);
-    uint16_t method = Get16(header + 4);
-    uint16_t dosTime = Get16(header + 6);
-    uint16_t dosDate = Get16(header + 8);
-    uint32_t crc = Get32(header + 10);
-    uint32_t compressedSize = Get32(header + 14);
+    if (ReadArchive(header + kSignatureSize, kLocalHeaderSize - kSignatureSize) <= 0)
+        return kZipEndedEarly;
+    uint16_t flags = Get16(header + kLocalFlags);
+    uint16_t method = Get16(header + kLocalMethod);
+    uint16_t dosTime = Get16(header + kLocalTime);
+    uint16_t dosDate = Get16(header + kLocalDate);
+    uint32_t crc = Get32(header + kLocalCrc);
+    uint32_t compressedSize = Get32(header + kLocalCompressedSize);
+    const uint16_t nameLength = Get16(header + kLocalNameLength);
+    const uint16_t extraLength = Get16(header + kLocalExtraLength);
     if (flags & kFlagDataDescriptor) {
         crc = entry.crc;
         compressedSize = entry.compressedSize;
     }
     r.compressedLeft = compressedSize;
 
-    int field = ReadHeaderField(HeaderField::Name, Get16(header + 22), kZipNotFoundWhereRecorded);
-    code = Merge(code, field);
+    int field = ReadHeaderField(HeaderField::Name, nameLength, kZipNotFoundWhereRecorded);
+    code = WorseOf(code, field);
     if (field > kZipWarning) return code;
-    field = ReadHeaderField(HeaderField::Extra, Get16(header + 24), kZipNotFoundWhereRecorded);
-    code = Merge(code, field);
+    field = ReadHeaderField(HeaderField::Extra, extraLength, kZipNotFoundWhereRecorded);
+    code = WorseOf(code, field);
     if (field > kZipWarning) return code;
-    const int64_t dataEnd = headerStart + 4 + kLocalHeaderRest + Get16(header + 22) +
-                            Get16(header + 24) + static_cast<int64_t>(compressedSize);
+    const int64_t dataEnd = headerStart + kLocalHeaderSize + nameLength + extraLength +
+                            static_cast<int64_t>(compressedSize);
     if (r.claimedCount >= r.claimedCapacity || !ClaimMemberRange(headerStart, dataEnd)) {
         SendProgressLine("Can't extract %s: its data overlaps another member", r.memberName);
-        return Merge(code, kZipNotFoundWhereRecorded);
+        return WorseOf(code, kZipNotFoundWhereRecorded);
     }
 
     r.writeFailed = 0;
-    int member = ExtractMember(method, dosDate, dosTime, crc);
-    return member ? Merge(code, member) : code;
+    return WorseOf(code, ExtractMemberData(method, dosDate, dosTime, crc));
 }
 
+// Walks the central directory from the read position: gathers up to
+// kMaxCollectedEntries entries, extracts their members, comes back and goes
+// on. Returns the worst code met.
 int WalkCentralDirectory(unsigned totalEntries) {
     ReaderState& r = g_reader;
     // One range for each member the walk may extract.
@@ -418,31 +506,31 @@ int WalkCentralDirectory(unsigned totalEntries) {
         r.entryCount = 0;
         while (remaining > 0 && r.entryCount < kMaxCollectedEntries) {
             --remaining;
-            uint8_t signature[4] = {};
-            if (ReadArchive(signature, 4) <= 0) {
+            uint8_t central[kCentralHeaderSize] = {};
+            if (ReadArchive(central, kSignatureSize) <= 0) {
                 code = kZipEndedEarly;
                 remaining = 0;
                 break;
             }
-            if (std::memcmp(signature, kCentralSignature, 4) != 0) {
+            if (std::memcmp(central, kCentralSignature, kSignatureSize) != 0) {
                 code = kZipNotFoundWhereRecorded;
                 remaining = 0;
                 break;
             }
-            uint8_t central[kCentralHeaderRest] = {};
-            if (ReadArchive(central, kCentralHeaderRest) <= 0) {
+            if (ReadArchive(central + kSignatureSize, kCentralHeaderSize - kSignatureSize) <= 0) {
                 code = kZipEndedEarly;
                 remaining = 0;
                 break;
             }
             const HeaderField fields[3] = {HeaderField::Name, HeaderField::Extra,
                                            HeaderField::Comment};
-            const unsigned lengths[3] = {Get16(central + 24), Get16(central + 26),
-                                         Get16(central + 28)};
+            const unsigned lengths[3] = {Get16(central + kCentralNameLength),
+                                         Get16(central + kCentralExtraLength),
+                                         Get16(central + kCentralCommentLength)};
             bool broken = false;
             for (int f = 0; f < 3 && !broken; ++f) {
                 int fieldCode = ReadHeaderField(fields[f], lengths[f], kZipEndedEarly);
-                code = Merge(code, fieldCode);
+                code = WorseOf(code, fieldCode);
                 broken = fieldCode > kZipWarning;
             }
             if (broken) {
@@ -454,9 +542,9 @@ int WalkCentralDirectory(unsigned totalEntries) {
                 continue;
             }
             MemberEntry& entry = r.entries[r.entryCount++];
-            entry.crc = Get32(central + 12);
-            entry.compressedSize = Get32(central + 16);
-            entry.localHeaderOffset = Get32(central + 38);
+            entry.crc = Get32(central + kCentralCrc);
+            entry.compressedSize = Get32(central + kCentralCompressedSize);
+            entry.localHeaderOffset = Get32(central + kCentralLocalHeaderOffset);
         }
 
         int64_t walkStart = r.bufferStart;
@@ -478,22 +566,29 @@ int WalkCentralDirectory(unsigned totalEntries) {
         r.bytesLeft = walkLeft < available ? walkLeft : available;
     } while (remaining > 0);
 
-    uint8_t signature[4] = {};
-    ReadArchive(signature, 4);
-    if (std::memcmp(signature, kEndSignature, 4) != 0 && code == kZipOk) code = kZipWarning;
+    // The end record should follow the last entry. A read that comes up short
+    // leaves zeros, which match no signature: the same warning.
+    uint8_t signature[kSignatureSize] = {};
+    ReadArchive(signature, kSignatureSize);
+    if (std::memcmp(signature, kEndSignature, kSignatureSize) != 0 && code == kZipOk)
+        code = kZipWarning;
     if (skipped > 0 && code == kZipOk) code = kZipWarning;
     return code;
 }
 
-int CheckEndRecord(const uint8_t* record, int64_t endOffset) {
+// Checks the end record read at endOffset, finds the central directory it
+// points to and walks it. Returns the worst code met.
+int ExtractByEndRecord(const uint8_t* record, int64_t endOffset) {
     ReaderState& r = g_reader;
     int result = kZipOk;
-    uint16_t thisDisk = Get16(record + 4);
-    uint16_t directoryDisk = Get16(record + 6);
-    uint16_t totalEntries = Get16(record + 10);
-    uint32_t directorySize = Get32(record + 12);
-    int64_t directoryOffset = Get32(record + 16);
+    uint16_t thisDisk = Get16(record + kEndThisDisk);
+    uint16_t directoryDisk = Get16(record + kEndDirectoryDisk);
+    uint16_t totalEntries = Get16(record + kEndTotalEntries);
+    uint32_t directorySize = Get32(record + kEndDirectorySize);
+    int64_t directoryOffset = Get32(record + kEndDirectoryOffset);
 
+    // Disk numbers count from 0; an old archiver numbered a one-disk archive's
+    // only disk 1, as if it were the second of two.
     if (thisDisk == 1 && directoryDisk == 1) {
         WriteWarningText(r.warningTarget, kDiskTwoWarning);
         result = kZipWarning;
@@ -502,41 +597,51 @@ int CheckEndRecord(const uint8_t* record, int64_t endOffset) {
         return kZipMultiDisk;
     }
 
+    // Where the directory says the end record lies, and how far off that is.
     int64_t expected = directoryOffset + directorySize;
     r.startAdjustment = endOffset - expected;
     if (r.startAdjustment < 0) {
         result = kZipBadArchive;
     } else if (r.startAdjustment > 0) {
+        // An offset of 0 for a directory that holds something is a writer's
+        // mistake, not a prefix: the directory is sought just before the end
+        // record, and the other offsets are taken as they are.
         if (directoryOffset == 0 && directorySize != 0) {
             directoryOffset = r.startAdjustment;
             r.startAdjustment = 0;
             result = kZipBadArchive;
         } else {
-            result = Merge(result, kZipWarning);
+            result = WorseOf(result, kZipWarning);
         }
     }
+    // An archive with no members.
     if (expected == 0 && directorySize == 0) return result > kZipWarning ? result : kZipWarning;
 
-    uint8_t signature[4] = {};
+    // No directory where the adjustment puts it: perhaps the offsets count
+    // from the file's start after all.
+    uint8_t signature[kSignatureSize] = {};
     int moved = PositionArchive(directoryOffset, kZipEndedEarly);
-    if (moved) return moved;
-    if (ReadArchive(signature, 4) <= 0 || std::memcmp(signature, kCentralSignature, 4) != 0) {
+    if (moved != kZipOk) return moved;
+    if (ReadArchive(signature, kSignatureSize) <= 0 ||
+        std::memcmp(signature, kCentralSignature, kSignatureSize) != 0) {
         r.startAdjustment = 0;
         moved = PositionArchive(directoryOffset, kZipEndedEarly);
-        if (moved) return moved;
+        if (moved != kZipOk) return moved;
         std::memset(signature, 0, sizeof signature);
-        if (ReadArchive(signature, 4) <= 0 || std::memcmp(signature, kCentralSignature, 4) != 0) {
+        if (ReadArchive(signature, kSignatureSize) <= 0 ||
+            std::memcmp(signature, kCentralSignature, kSignatureSize) != 0) {
             SendProgressLine("%s", "The ZIP file is damaged");
             return kZipNotFoundWhereRecorded;
         }
         result = kZipBadArchive;
     }
     moved = PositionArchive(directoryOffset, kZipEndedEarly);
-    if (moved) return moved;
-    return Merge(result, WalkCentralDirectory(totalEntries));
+    if (moved != kZipOk) return moved;
+    return WorseOf(result, WalkCentralDirectory(totalEntries));
 }
 
-// A path of at most kPathLimit characters as Windows counts them.
+// Copies a path of at most kPathLimit characters as Windows counts them; false,
+// copying nothing, for a longer one.
 bool CopyLimited(char* to, const char* from) {
     const size_t length = std::strlen(from);
     if (length > static_cast<size_t>(kPathBytes) ||
@@ -597,8 +702,8 @@ void ReturnMemberBytes(size_t count) {
 
 namespace {
 
-// CRCs one piece of a member's output and passes it on to be written; 0, or
-// 50 after a short write.
+// CRCs one piece of a member's output and passes it on to be written; kZipOk,
+// or kZipCreateOrWriteFailed after a short write.
 int WriteOutputPiece(const uint8_t* data, int count) {
     ReaderState& r = g_reader;
     r.memberCrc = ComputeCrc32(r.memberCrc, data, static_cast<size_t>(count));
@@ -614,13 +719,15 @@ int WriteOutputPiece(const uint8_t* data, int count) {
 
 void PassToOutputBuffer(const uint8_t* data, size_t length) {
     ReaderState& r = g_reader;
+    // The writes' results need no check here: a failed write sets writeFailed,
+    // which the next turn sees, and the member's end reports it.
     while (length > 0) {
         if (r.writeFailed) {
             r.outputCount = 0;
             return;
         }
-        // A whole piece with the buffer empty is written from where it lies:
-        // the same bytes, in the same 2048-byte writes, without the copy.
+        // A whole piece with the buffer empty is passed on from where it lies:
+        // the same bytes in the same 2048-byte pieces, without the copy.
         if (r.outputCount == 0 && length >= static_cast<size_t>(kBlockSize)) {
             WriteOutputPiece(data, kBlockSize);
             data += kBlockSize;
@@ -695,11 +802,11 @@ int ExtractArchive(const char* archivePath, const char* destinationFolder,
     bool isFolder = false;
     if (!QueryFileStatus(r.archivePath, &length, &isFolder) || isFolder) {
         const size_t pathLength = std::strlen(r.archivePath);
-        if (Utf16Length(r.archivePath) + 4 > static_cast<size_t>(kPathLimit)) {
+        if (Utf16Length(r.archivePath) + kZipSuffixLength > static_cast<size_t>(kPathLimit)) {
             SendProgressLine("Can't find ZIP file %s", r.archivePath);
             return kZipNoArchive;
         }
-        std::memcpy(r.archivePath + pathLength, ".zip", 5);
+        std::memcpy(r.archivePath + pathLength, kZipSuffix, kZipSuffixLength + 1);
         if (!QueryFileStatus(r.archivePath, &length, &isFolder)) {
             SendProgressLine("Can't find ZIP file %s", r.archivePath);
             return kZipNoArchive;
@@ -745,7 +852,7 @@ int ExtractArchive(const char* archivePath, const char* destinationFolder,
         if (ReadArchive(record, kEndRecordSize) <= 0)
             code = kZipEndedEarly;
         else
-            code = CheckEndRecord(record, endOffset);
+            code = ExtractByEndRecord(record, endOffset);
     }
     CloseOutput();
     CloseFile(r.archiveHandle);

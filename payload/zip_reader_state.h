@@ -7,9 +7,9 @@
 
 #include "payload/zip_reader.h"
 
-constexpr int kBlockSize = 2048;         // input and output pieces
-constexpr int kSpareBytes = 4;           // after the input buffer, for the end-record search
-constexpr int kPathLimit = 259;          // characters in a path or name, without the NUL
+constexpr int kBlockSize = 2048; // input and output pieces
+constexpr int kSpareBytes = 4;   // after the input buffer, for the end-record search
+constexpr int kPathLimit = 259;  // characters in a path or name, without the NUL
 // Paths are UTF-8: a character as Windows counts it (a UTF-16 unit) takes at
 // most three bytes.
 constexpr int kPathBytes = 3 * kPathLimit;
@@ -19,7 +19,7 @@ constexpr int kReplyLimit = 8;           // characters of an answer to the VMS q
 // sixteen at a time: one system call per window instead of one per piece.
 constexpr int kWriteBehindSize = 16 * kBlockSize;
 
-// Result codes of ExtractArchive.
+// Result codes of ExtractArchive, graded: the higher, the worse.
 constexpr int kZipOk = 0;
 constexpr int kZipWarning = 1;
 constexpr int kZipBadArchive = 2;
@@ -53,28 +53,28 @@ struct ReaderState {
     int64_t archiveLength;
     int archiveHandle;
 
-    uint8_t* input; // kBlockSize bytes, then kSpareBytes zeros
-    int64_t bufferStart;
-    int readPosition;
-    int bytesLeft;
-    int bufferFill; // valid bytes in the input buffer
-    int64_t startAdjustment;
+    uint8_t* input;          // kBlockSize bytes, then kSpareBytes for the end-record search
+    int64_t bufferStart;     // file position of input[0]
+    int readPosition;        // index in input of the next byte to read
+    int bytesLeft;           // valid bytes from readPosition on
+    int bufferFill;          // valid bytes in the input buffer
+    int64_t startAdjustment; // added to every offset the archive records
 
-    uint8_t* output; // kBlockSize bytes
-    int outputCount;
+    uint8_t* output;                       // kBlockSize bytes
+    int outputCount;                       // bytes in output, not yet passed on
     uint8_t writeBehind[kWriteBehindSize]; // pieces CRC'd and passed on, not yet written
     int writeBehindCount;
-    int writeFailed; // 0, or kWriteFailed
-    uint32_t memberCrc;
-    int64_t compressedLeft;
+    int writeFailed;        // 0, or kWriteFailed
+    uint32_t memberCrc;     // of the member's output passed on so far
+    int64_t compressedLeft; // of the member's recorded compressed size, not yet taken
 
     char memberName[kPathLimit + 1];
-    uint8_t* extraField;
+    uint8_t* extraField; // the last extra field read; nothing looks at it
     int outputHandle;
     // Folder, separator and name: never longer than both limits together.
     char outputPath[kPathBytes + 1 + kPathLimit + 1];
 
-    MemberEntry entries[kMaxCollectedEntries];
+    MemberEntry entries[kMaxCollectedEntries]; // gathered from the central directory
     int entryCount;
     // The ranges of the members extracted so far, sorted by start: no two
     // members may share bytes of the archive.
