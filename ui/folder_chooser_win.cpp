@@ -139,7 +139,8 @@ INT_PTR OnNameInit(HWND dialog, std::string* path) {
     g_newFolderPath = path;
     SetDlgItemTextW(dialog, IDC_NEW_FOLDER_PROMPT, Wide(*path).c_str());
     HWND edit = GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT);
-    SendMessageW(edit, EM_LIMITTEXT, kPathCapacity, 0);
+    // A limit counts characters, not the buffer's NUL.
+    SendMessageW(edit, EM_LIMITTEXT, kPathLengthLimit, 0);
     SetWindowTextW(edit, Wide(kProduct.ProductName).c_str());
     LetOwnerButtonsTakeEnter(dialog);
     SetFocus(edit);

@@ -1,14 +1,19 @@
 // The chooser's tree primitives on a real tree control in this process: the
 // drives at the root, the paths that items spell, matching an initial path,
-// the folder listing (names of any script as they are) and the drive probe.
+// the folder listing (names of any script as they are) and the drive probe;
+// and the chooser's dialogs themselves, driven as a person would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "install/wide_text_win.h"
 #include "install_test_support.h"
+#include "resources/resource_ids.h"
 #include "shell/app_state_win.h"
 #include "ui/common_controls_win.h"
 #include "ui/folder_chooser_win.h"
@@ -222,4 +227,205 @@ TEST(FolderTree, DriveProbe) {
     EXPECT_EQ(IsDriveOffline(-1), 1);
     EXPECT_EQ(IsDriveOffline(26), 1);
     EXPECT_EQ(GetFileAttributesA("C:\\TEMP.DAT"), INVALID_FILE_ATTRIBUTES) << "the probe made it";
+}
+
+namespace {
+
+const DWORD kDialogWaitMs = 60000;
+
+struct DialogSearch {
+    int controlId;
+    HWND found;
+};
+
+BOOL CALLBACK FindDialogWith(HWND window, LPARAM search) {
+    auto* s = reinterpret_cast<DialogSearch*>(search);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t windowClass[16] = L"";
+    GetClassNameW(window, windowClass, 16);
+    if (process == GetCurrentProcessId() && wcscmp(windowClass, L"#32770") == 0 &&
+        IsWindowVisible(window) && GetDlgItem(window, s->controlId) != nullptr) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// This process's shown dialog that holds the control; null after a minute.
+HWND AwaitDialogWith(int controlId) {
+    DialogSearch search = {controlId, nullptr};
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kDialogWaitMs; Sleep(20)) {
+        EnumWindows(FindDialogWith, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) return search.found;
+    }
+    return nullptr;
+}
+
+std::wstring ItemText(HWND tree, HTREEITEM item) {
+    wchar_t text[300] = L"";
+    TVITEMW read = {};
+    read.mask = TVIF_HANDLE | TVIF_TEXT;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 300;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+    return text;
+}
+
+HTREEITEM NextSibling(HWND tree, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+}
+
+// The texts of the item's children, sorted, as the tree holds them.
+std::string ChildTexts(HWND tree, HTREEITEM item) {
+    if (item == nullptr) return "(no item)";
+    std::vector<std::wstring> texts;
+    for (HTREEITEM child = FirstChildItem(tree, item); child != nullptr;
+         child = NextSibling(tree, child))
+        texts.push_back(ItemText(tree, child));
+    std::sort(texts.begin(), texts.end());
+    std::string joined;
+    for (const std::wstring& text : texts)
+        joined += (joined.empty() ? "" : " ") + Utf8(text);
+    return joined;
+}
+
+HTREEITEM ChildNamed(HWND tree, HTREEITEM item, const wchar_t* name) {
+    for (HTREEITEM child = FirstChildItem(tree, item); child != nullptr;
+         child = NextSibling(tree, child))
+        if (_wcsicmp(ItemText(tree, child).c_str(), name) == 0) return child;
+    return nullptr;
+}
+
+} // namespace
+
+// The real chooser, driven from a second thread while this one runs its
+// dialog: a folder's subfolders are listed when it is first selected, and
+// selecting or expanding it again, from wherever, never lists them twice.
+TEST(FolderChooser, SelectingAFolderAgainDoesNotListItsSubfoldersTwice) {
+    g_instance = GetModuleHandleW(nullptr);
+    const install_test::ScratchFolder folder("chooser-again");
+    for (const char* name : {"A", "A\\x", "A\\x\\deep", "A\\y", "A\\z", "B", "B\\b1", "Empty"})
+        ASSERT_TRUE(CreateDirectoryW(Wide(folder.path + name).c_str(), nullptr)) << name;
+    enum Action { kSelect, kExpand, kCollapse };
+    const struct {
+        const char* step;
+        Action action;
+        const wchar_t* item; // below the scratch folder; null: the scratch folder itself
+    } steps[] = {
+        {"a sibling", kSelect, L"B"},
+        {"the folder again", kSelect, L"A"},
+        {"a child", kSelect, L"x"},
+        {"the folder from its child", kSelect, L"A"},
+        {"the folder collapsed", kCollapse, L"A"},
+        {"its parent", kSelect, nullptr},
+        {"the folder from its parent", kSelect, L"A"},
+        {"the folder expanded again", kExpand, L"A"},
+        {"an empty folder", kSelect, L"Empty"},
+        {"the empty folder again, from the folder", kSelect, L"A"},
+        {"the empty folder once more", kSelect, L"Empty"},
+        {"the child once more", kSelect, L"x"},
+    };
+    std::vector<std::string> seen; // what the driver saw, step by step
+    std::thread driver([&] {
+        HWND dialog = AwaitDialogWith(IDC_FOLDER_TREE);
+        if (dialog == nullptr) return;
+        HWND tree = GetDlgItem(dialog, IDC_FOLDER_TREE);
+        HTREEITEM a = SelectedTreeItem(tree);
+        HTREEITEM scratch = reinterpret_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(a)));
+        auto item = [&](const wchar_t* name) {
+            if (name == nullptr) return scratch;
+            if (wcscmp(name, L"x") == 0) return ChildNamed(tree, a, name);
+            return ChildNamed(tree, scratch, name);
+        };
+        auto look = [&] {
+            seen.push_back(ChildTexts(tree, scratch) + " | " + ChildTexts(tree, a) + " | " +
+                           ChildTexts(tree, item(L"x")) + " | " + ChildTexts(tree, item(L"B")) +
+                           " | " + ChildTexts(tree, item(L"Empty")));
+        };
+        look();
+        for (const auto& step : steps) {
+            HTREEITEM target = item(step.item);
+            if (step.action == kSelect)
+                SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target));
+            else
+                SendMessageW(tree, TVM_EXPAND, step.action == kExpand ? TVE_EXPAND : TVE_COLLAPSE,
+                             reinterpret_cast<LPARAM>(target));
+            look();
+        }
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    install_test::MessageBoxCatcher boxes;
+    std::string path = folder.path + "A";
+    const int chosen = BrowseForInstallFolder(nullptr, path);
+    driver.join();
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(path, folder.path + "A") << "Cancel changed the path";
+    EXPECT_TRUE(boxes.Texts().empty());
+    // The scratch folder, A, x, B and Empty: each listed once at most.
+    const std::string opened = "A B Empty | x y z |  |  | ";
+    const std::string allListed = "A B Empty | x y z | deep | b1 | ";
+    ASSERT_EQ(seen.size(), std::size(steps) + 1) << "the chooser did not open";
+    EXPECT_EQ(seen[0], opened) << "on opening";
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(seen[i], "A B Empty | x y z |  | b1 | ") << steps[i - 1].step;
+    for (size_t i = 3; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], allListed) << steps[i - 1].step;
+}
+
+// The new folder's name as a person types it, key by key: the box takes
+// no more than the 259 characters of a path, whatever the letters, and OK
+// then checks the name against its parent.
+TEST(FolderChooser, NameBoxRefusesTypingBeyondAPathsLength) {
+    g_instance = GetModuleHandleW(nullptr);
+    const std::string tooLong = "The new folder name you have entered is too long.";
+    const struct {
+        const char* parent;
+        wchar_t letter;
+        size_t typed;
+        size_t kept;
+        const char* message; // null: OK takes the name
+    } rows[] = {
+        {"", L'a', 259, 259, nullptr},
+        {"", L'a', 260, 259, nullptr},
+        {"", L'a', 300, 259, nullptr},
+        {"", L'\x0436', 260, 259, nullptr},
+        {"c:\\", L'n', 256, 256, nullptr},
+        {"c:\\", L'n', 257, 257, tooLong.c_str()},
+        {"c:\\", L'n', 400, 259, tooLong.c_str()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("\"") + row.parent + "\", " + std::to_string(row.typed) +
+                     " typed");
+        size_t kept = 0;
+        bool closedByOk = false;
+        std::thread driver([&] {
+            HWND dialog = AwaitDialogWith(IDC_NEW_FOLDER_EDIT);
+            if (dialog == nullptr) return;
+            HWND edit = GetDlgItem(dialog, IDC_NEW_FOLDER_EDIT);
+            // The proposed name is selected: the first key replaces it.
+            for (size_t i = 0; i < row.typed; ++i)
+                SendMessageW(edit, WM_CHAR, row.letter, 1);
+            kept = static_cast<size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+            SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            closedByOk = !IsWindow(dialog) || !IsWindowVisible(dialog);
+            if (!closedByOk) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        install_test::MessageBoxCatcher boxes;
+        std::string path = row.parent;
+        const int named = AskNewFolderName(nullptr, path);
+        driver.join();
+        EXPECT_EQ(kept, row.kept) << "characters in the box";
+        EXPECT_EQ(named, row.message ? 0 : 1);
+        EXPECT_EQ(closedByOk, row.message == nullptr);
+        if (row.message == nullptr) {
+            EXPECT_EQ(path, row.parent + Utf8(std::wstring(row.kept, row.letter)));
+        } else {
+            EXPECT_EQ(path, row.parent);
+            EXPECT_EQ(boxes.Texts(), std::vector<std::string>{row.message});
+        }
+    }
 }

@@ -1,16 +1,23 @@
 // The offers' INI values through the real profile functions, in the prefix's
 // Windows folder: when the updater counts as installed, which switch values
-// keep the subscription page away, and how the switch is stored. Both files
-// are put back as they were.
+// keep the subscription page away, and how the switch is stored (both files
+// are put back as they were); and the downloader that Install Freshline
+// starts on the real wizard.
 #include "finish/offers_win.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "config/path_macros_win.h"
 #include "config/product_definition.h"
+#include "finish/command_lines.h"
+#include "install/wide_text_win.h"
 #include "install_test_support.h"
+#include "open_wizard.h"
+#include "stand_in_program.h"
 
 using namespace install_test;
 
@@ -108,3 +115,47 @@ TEST_F(OfferFiles, SwitchThatCannotBeWrittenReportsFailure) {
 }
 
 } // namespace
+
+// Install Freshline on the real wizard, clicked again and again: each click
+// starts the downloader anew, as exactly that program; one whose program is
+// missing says so and starts nothing, and the next click starts it again.
+TEST(InstallFreshline, EveryClickStartsTheDownloaderAnew) {
+    const stand_in::Record record;
+    const std::string folder = record.Folder() + "Tessarine";
+    const std::string downloader = folder + "\\vornfetch.exe";
+    install_test::MessageBoxCatcher boxes; // the staleness notice, and the failures
+    const OpenWizard wizard;
+    ASSERT_NE(wizard.dialog, nullptr);
+    ASSERT_TRUE(SetDlgItemTextW(wizard.dialog, IDC_INSTALL_PATH, Wide(folder).c_str()));
+    const size_t shownAtOpening = boxes.Texts().size();
+
+    const bool present[] = {true, true, false, true, true};
+    size_t started = 0, failures = 0;
+    for (size_t click = 0; click < std::size(present); ++click) {
+        SCOPED_TRACE("click " + std::to_string(click + 1));
+        if (present[click]) {
+            ASSERT_TRUE(record.Place(downloader));
+        } else {
+            ASSERT_TRUE(DeleteFileW(Wide(downloader).c_str()));
+        }
+        // As the button sends it: the click is handled once this returns.
+        SendMessageW(wizard.dialog, WM_COMMAND, MAKEWPARAM(IDC_INSTALL_UPDATER, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(wizard.dialog, IDC_INSTALL_UPDATER)));
+        if (present[click]) {
+            ++started;
+        } else {
+            ++failures;
+        }
+        ASSERT_TRUE(record.AwaitStarts(started));
+        const std::vector<stand_in::Start> starts = record.Starts();
+        ASSERT_EQ(starts.size(), started) << "a start too many";
+        EXPECT_EQ(_wcsicmp(Wide(starts.back().program).c_str(), Wide(downloader).c_str()), 0)
+            << starts.back().program;
+        EXPECT_EQ(starts.back().commandLine, ProgramCommandLine(downloader));
+        EXPECT_EQ(starts.back().show, std::to_string(SW_SHOWNORMAL));
+        const std::vector<std::string> texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), shownAtOpening + failures);
+        for (size_t i = shownAtOpening; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i], "There has been an error running the requested installer.");
+    }
+}
