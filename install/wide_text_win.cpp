@@ -1,7 +1,5 @@
 #include "install/wide_text_win.h"
 
-#include <vector>
-
 namespace {
 
 bool Decode(const std::string& bytes, UINT codePage, DWORD flags, std::wstring& wide) {
@@ -40,14 +38,6 @@ std::string Utf8(const std::wstring& wide) {
 }
 
 std::string Utf8(const wchar_t* wide) { return wide ? Utf8(std::wstring(wide)) : std::string(); }
-
-std::string WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return std::string();
-    std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
-    const int fetched = GetWindowTextW(window, text.data(), length + 1);
-    return Utf8(std::wstring(text.data(), fetched > 0 ? static_cast<size_t>(fetched) : 0));
-}
 
 bool SystemCodePage::FromUtf8(const std::string& utf8, std::string& ansi) {
     ansi.clear();

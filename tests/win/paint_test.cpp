@@ -11,6 +11,7 @@
 #include <string>
 
 #include "install/wide_text_win.h"
+#include "tests/support/window_text_win.h"
 
 namespace {
 

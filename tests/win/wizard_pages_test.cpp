@@ -18,6 +18,7 @@
 #include "install_test_support.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state_win.h"
+#include "tests/support/window_text_win.h"
 #include "wizard/agreement_win.h"
 #include "wizard/build_age.h"
 #include "wizard/dialog_template.h"
