@@ -20,7 +20,7 @@ class QuietUninstall : public UninstallScenario {
     // Runs the command line; the robot would answer any window it showed.
     void RunQuietly(const std::string& commandLine, DWORD exitCode) {
         UninstallerRun run;
-        ASSERT_TRUE(RunUninstaller(commandLine, false, run)) << run.error;
+        ASSERT_TRUE(RunUninstaller(commandLine, Confirmation::No, run)) << run.error;
         EXPECT_EQ(run.exitCode, exitCode) << commandLine;
         EXPECT_EQ(run.messages, std::vector<std::string>()) << commandLine;
         EXPECT_EQ(run.summary, "") << commandLine;

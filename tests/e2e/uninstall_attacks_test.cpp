@@ -61,7 +61,8 @@ class UninstallAttack : public UninstallScenario {
         SCOPED_TRACE(recordPath);
         const MachineListing before = ListMachine();
         UninstallerRun run;
-        ASSERT_TRUE(RunUninstaller(folders_.windows + "VORNUNIN.EXE " + recordPath, true, run))
+        ASSERT_TRUE(
+            RunUninstaller(folders_.windows + "VORNUNIN.EXE " + recordPath, Confirmation::Yes, run))
             << run.error;
         EXPECT_EQ(run.exitCode, 3u);
         ASSERT_EQ(run.messages.size(), 1u);

@@ -178,7 +178,7 @@ std::string UninstallScenario::UninstallString() const {
 }
 
 void UninstallScenario::RunUninstall(const std::string& commandLine, UninstallerRun& run) {
-    ASSERT_TRUE(RunUninstaller(commandLine, true, run)) << run.error;
+    ASSERT_TRUE(RunUninstaller(commandLine, Confirmation::Yes, run)) << run.error;
     SCOPED_TRACE(run.summary);
     ASSERT_EQ(run.messages.size(), 1u) << "one question, nothing more";
     EXPECT_NE(run.messages[0].find("remove Tessarine by Brightmoss"), std::string::npos)

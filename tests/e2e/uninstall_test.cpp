@@ -62,7 +62,7 @@ TEST_F(Uninstall, DefaultInstallationGoesAndTheUsersFileStaysWithItsFolder) {
     // changes nothing.
     const MachineListing between = ListMachine();
     UninstallerRun again;
-    ASSERT_TRUE(RunUninstaller(commandLine, true, again)) << again.error;
+    ASSERT_TRUE(RunUninstaller(commandLine, Confirmation::Yes, again)) << again.error;
     EXPECT_EQ(again.exitCode, 3u);
     ASSERT_EQ(again.messages.size(), 1u);
     EXPECT_NE(again.messages[0].find("could not be read"), std::string::npos) << again.messages[0];
@@ -174,7 +174,8 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.arguments);
         UninstallerRun run;
-        ASSERT_TRUE(RunUninstaller(uninstaller + " " + r.arguments, true, run)) << run.error;
+        ASSERT_TRUE(RunUninstaller(uninstaller + " " + r.arguments, Confirmation::Yes, run))
+            << run.error;
         EXPECT_EQ(run.exitCode, 3u);
         ASSERT_EQ(run.messages.size(), 1u);
         EXPECT_NE(run.messages[0].find(r.message), std::string::npos) << run.messages[0];
@@ -183,7 +184,7 @@ TEST_F(Uninstall, OnlyWhatTheListRightlyNamesGoesAndFailuresAreNamed) {
     }
     // No said to the question: nothing changes either.
     UninstallerRun declined;
-    ASSERT_TRUE(RunUninstaller(UninstallString(), false, declined)) << declined.error;
+    ASSERT_TRUE(RunUninstaller(UninstallString(), Confirmation::No, declined)) << declined.error;
     EXPECT_EQ(declined.exitCode, 2u);
     EXPECT_EQ(declined.messages.size(), 1u);
     const MachineListing unchanged = ListMachine();

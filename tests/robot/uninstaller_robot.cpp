@@ -1,7 +1,7 @@
 #include "uninstaller_robot.h"
 
-#include "uninstall/uninstaller_resource.h"
 #include "robot_internal.h"
+#include "uninstall/uninstaller_resource.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void Press(HWND dialog, int id) {
 }
 
 // Deals with one window; true when it was one the robot knows.
-bool Answer(HWND dialog, bool confirm, UninstallerRun& run) {
+bool Answer(HWND dialog, Confirmation answer, UninstallerRun& run) {
     if (HWND summary = GetDlgItem(dialog, IDC_SUMMARY)) {
         run.headline = TextOf(GetDlgItem(dialog, IDC_HEADLINE));
         run.summary = TextOf(summary);
@@ -35,7 +35,7 @@ bool Answer(HWND dialog, bool confirm, UninstallerRun& run) {
     if (!text) return false;
     run.messages.push_back(TextOf(text));
     if (GetDlgItem(dialog, IDYES))
-        Press(dialog, confirm ? IDYES : IDNO);
+        Press(dialog, answer == Confirmation::Yes ? IDYES : IDNO);
     else
         Press(dialog, IDOK);
     return true;
@@ -43,7 +43,7 @@ bool Answer(HWND dialog, bool confirm, UninstallerRun& run) {
 
 } // namespace
 
-bool RunUninstaller(const std::string& commandLine, bool confirm, UninstallerRun& run,
+bool RunUninstaller(const std::string& commandLine, Confirmation answer, UninstallerRun& run,
                     DWORD timeoutMs) {
     run = UninstallerRun();
     STARTUPINFOA startup = {};
@@ -69,7 +69,7 @@ bool RunUninstaller(const std::string& commandLine, bool confirm, UninstallerRun
             for (HWND a : answered)
                 seen = seen || a == dialog;
             // A window is answered once; its handle may come back for a later one.
-            if (!seen && Answer(dialog, confirm, run)) answered.push_back(dialog);
+            if (!seen && Answer(dialog, answer, run)) answered.push_back(dialog);
         }
         for (size_t i = 0; i < answered.size();)
             if (!IsWindow(answered[i]) || !IsWindowVisible(answered[i]))

@@ -15,8 +15,11 @@ struct UninstallerRun {
     std::string error;
 };
 
+// The answer to the uninstaller's one question.
+enum class Confirmation { Yes, No };
+
 // Runs the command line unchanged (CreateProcess parses it as the shell
-// does), answers the confirmation with Yes or No and closes every other
-// window the uninstaller shows. False when it does not end in time.
-bool RunUninstaller(const std::string& commandLine, bool confirm, UninstallerRun& run,
+// does), gives the answer to the confirmation and closes every other window
+// the uninstaller shows. False when it does not end in time.
+bool RunUninstaller(const std::string& commandLine, Confirmation answer, UninstallerRun& run,
                     DWORD timeoutMs = 60000);
