@@ -14,6 +14,7 @@
 #include <string>
 
 #include "install/wide_text_win.h"
+#include "tests/support/test_files_win.h"
 
 namespace {
 
@@ -31,30 +32,6 @@ std::string ThisProgramsFolder() {
 
 // The staged payload files lie in "files" beside this test program.
 std::string StagedFile(const char* name) { return ThisProgramsFolder() + "files\\" + name; }
-
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const BOOL wrote =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
-    CloseHandle(file);
-    return wrote && written == bytes.size();
-}
-
-std::string ReadBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0)
-        bytes.append(buffer, got);
-    CloseHandle(file);
-    return bytes;
-}
 
 // The text as UTF-16LE after the byte-order mark: the form of an INI file
 // whose values the ANSI code page cannot hold.
@@ -155,7 +132,7 @@ class ScratchFolder : public ::testing::TestWithParam<const char*> {
         RemoveDirectoryW(Wide(folder_).c_str());
     }
     void Write(const std::string& name, const std::string& bytes) {
-        ASSERT_TRUE(WriteBytes(folder_ + name, bytes)) << name;
+        ASSERT_TRUE(test_files::WriteFileBytes(folder_ + name, bytes)) << name;
     }
     std::string folder_;
 };
@@ -261,7 +238,8 @@ TEST_P(ProfileFolder, KeepsTheThemeChoiceInEitherForm) {
 
         WriteThemeChoice(profile, "THEMEDUSK.DLL");
         EXPECT_EQ(ReadThemeChoice(profile, "THEMEMOSS.DLL"), "THEMEDUSK.DLL");
-        EXPECT_EQ(ReadBytes(profile).compare(0, 2, "\xFF\xFE") == 0, form.utf16) << "the form";
+        EXPECT_EQ(test_files::ReadFileBytes(profile).compare(0, 2, "\xFF\xFE") == 0, form.utf16)
+            << "the form";
         wchar_t folder[MAX_PATH] = L"";
         GetPrivateProfileStringW(L"Tessarine", L"Folder", L"", folder, MAX_PATH,
                                  Wide(profile).c_str());
@@ -338,7 +316,7 @@ TEST_P(ShowcardFolder, FindsItsCardBesideItselfAndNotesHowItStarted) {
     EXPECT_EQ(client.right, 200) << "not the card's size: the card was not found";
     EXPECT_EQ(client.bottom, 120);
 
-    EXPECT_EQ(ReadBytes(record),
+    EXPECT_EQ(test_files::ReadFileBytes(record),
               "process=" + std::to_string(started_.dwProcessId) + "\tprogram=" + program +
                   "\tshow=default\tpriority=" + std::to_string(NORMAL_PRIORITY_CLASS) +
                   "\tcommand=" + commandLine + "\r\n");

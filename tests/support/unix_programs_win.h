@@ -2,6 +2,8 @@
 // path's Unix name, Unix programs started as Windows ones are, and the
 // symbolic links that a user of the machine can make (Wine shows them
 // without a reparse attribute on their handles). Windows paths in UTF-8.
+// Self-contained, with its own conversion: the end-to-end scenarios use it,
+// and they link none of the installer's code.
 #pragma once
 
 #include <windows.h>
