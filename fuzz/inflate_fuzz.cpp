@@ -1,6 +1,8 @@
 // Fuzzes the Deflate decoder with raw streams. Besides the sanitizers it checks
-// that the output stays within what the input can describe, and that whenever
-// zlib decodes a stream completely, the decoder agrees byte for byte.
+// that the output stays within what the input can describe, that a stream
+// decoded into memory (in place) and streamed through the window in small
+// pieces agree, and that whenever zlib decodes a stream completely, the decoder
+// agrees byte for byte.
 #include <zlib.h>
 
 #include <cstdint>
@@ -26,6 +28,34 @@ std::vector<uint8_t>& Narrow() {
     return buffer;
 }
 
+// The decoder's streaming side: input in pieces of a size taken from the data,
+// output gathered up to the buffer's capacity and counted past it.
+struct Pieces {
+    const uint8_t* data;
+    size_t size;
+    size_t piece;
+    size_t offered;
+    std::vector<uint8_t>* out;
+    size_t length;
+
+    static size_t Pull(void* context, const uint8_t** data) {
+        Pieces* p = static_cast<Pieces*>(context);
+        size_t left = p->size - p->offered;
+        size_t count = left < p->piece ? left : p->piece;
+        *data = p->data + p->offered;
+        p->offered += count;
+        return count;
+    }
+    static void Push(void* context, const uint8_t* data, size_t length) {
+        Pieces* p = static_cast<Pieces*>(context);
+        if (p->length < p->out->size()) {
+            size_t room = p->out->size() - p->length;
+            std::memcpy(p->out->data() + p->length, data, length < room ? length : room);
+        }
+        p->length += length;
+    }
+};
+
 std::vector<uint8_t>& Theirs() {
     static std::vector<uint8_t> buffer(kOutputCapacity);
     return buffer;
@@ -47,8 +77,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int code = InflateBuffer(data, size, Ours().data(), Ours().size(), &length);
     if (code < 0 || code > 3) std::abort();
     if (length > size * kMostOutputPerInputByte + 65536) std::abort();
+    const size_t kept = length < kOutputCapacity ? length : kOutputCapacity;
     if (narrowCode != code || narrowLength != length ||
-        std::memcmp(Narrow().data(), Ours().data(), length) != 0)
+        std::memcmp(Narrow().data(), Ours().data(), kept) != 0)
+        std::abort();
+
+    SetInflateBitBufferWidth(size % 2 ? 32 : 64);
+    ClearInflateWindow();
+    const size_t piece = size ? 1 + size_t(data[size - 1]) % 97 : 1;
+    Pieces pieces = {data, size, piece, 0, &Narrow(), 0};
+    const InflateIo io = {Pieces::Pull, Pieces::Push, nullptr, &pieces};
+    if (InflateStream(io) != code || pieces.length != length ||
+        std::memcmp(Narrow().data(), Ours().data(), kept) != 0)
         std::abort();
 
     z_stream z{};

@@ -1,4 +1,4 @@
-// The Deflate decoder (raw RFC 1951 data) behind the archive reader's deflated
+// The Deflate decoder (raw Deflate data) behind the archive reader's deflated
 // members. Its 32768-byte window is process-wide and keeps its contents from
 // one stream to the next.
 #pragma once
@@ -23,11 +23,10 @@ struct InflateIo {
     void* context;
 };
 
-// Decodes one stream to the end of its last block.
-int InflateStream(const InflateIo& io);
-
-// Decodes the archive reader's current member into the reader's output buffer.
-int InflateMember();
+// Decodes one stream to the end of its last block. *unusedInput (when given)
+// is set to the count of bytes at the end of the last span offered that the
+// stream did not take.
+int InflateStream(const InflateIo& io, size_t* unusedInput = nullptr);
 
 // Decodes a stream held in memory. Keeps the first outCapacity bytes of the
 // output in out and sets *outLength to the whole output's length.

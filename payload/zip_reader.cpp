@@ -29,7 +29,7 @@
 
 #include "install/text_encoding.h"
 #include "payload/crc32.h"
-#include "payload/inflate.h"
+#include "payload/member_inflate.h"
 #include "payload/member_name.h"
 #include "payload/zip_platform.h"
 #include "payload/zip_reader_state.h"

@@ -477,6 +477,53 @@ TEST_P(Inflater, WindowIsPassedOnWhenFullAndAtTheEnd) {
     }
 }
 
+// A buffer in memory takes the output in place while whole rounds of the
+// window fit in it; what the window holds afterwards, for the next stream's
+// distances that reach before its start, must be what streaming leaves there,
+// also after a stream that fails.
+TEST_P(Inflater, OutputInPlaceLeavesTheWindowAsStreamingDoes) {
+    struct Row {
+        size_t earlier;  // bytes of the stream before the probe
+        size_t capacity; // of the buffer it is decoded into
+        bool cut;        // the earlier stream is cut short
+    };
+    const Row rows[] = {
+        {100, 1u << 20, false},    {32768, 1u << 20, false}, {40000, 1u << 20, false},
+        {100000, 1u << 20, false}, {100000, 100000, false},  {100000, 65536, false},
+        {100000, 65535, false},    {100000, 32768, false},   {100000, 32767, false},
+        {100000, 0, false},        {100000, 1u << 20, true}, {40000, 40000, true},
+        {70000, 1u << 20, true},
+    };
+    const std::vector<Symbol> probe = {Symbol::Match(258, 32768), Symbol::Match(100, 20000),
+                                       Symbol::Literal('x'), Symbol::Match(30, 1),
+                                       Symbol::Match(258, 32768)};
+    for (const Row& row : rows) {
+        const std::string data = TextLike(row.earlier, static_cast<uint32_t>(row.earlier));
+        std::string stream = Deflate(data, 6);
+        if (row.cut) stream.resize(stream.size() * 2 / 3);
+        const int code = row.cut ? kInflateBadData : kInflateOk;
+        const std::string where = std::to_string(row.earlier) + " bytes into " +
+                                  std::to_string(row.capacity) + (row.cut ? ", cut" : "");
+
+        ClearInflateWindow();
+        RecordingIo streamed;
+        streamed.input = stream;
+        ASSERT_EQ(streamed.Run(), code) << where;
+        RecordingIo streamedProbe;
+        streamedProbe.input = Fixed(probe);
+        ASSERT_EQ(streamedProbe.Run(), 0) << where;
+
+        ClearInflateWindow();
+        Decoded d = Inflate(stream, row.capacity);
+        ASSERT_EQ(d.code, code) << where;
+        if (!row.cut) {
+            EXPECT_EQ(d.length, data.size()) << where;
+            EXPECT_TRUE(d.out == data.substr(0, row.capacity)) << where;
+        }
+        EXPECT_EQ(Inflate(Fixed(probe)).out, streamedProbe.output) << where;
+    }
+}
+
 // A run after a prefix: zlib codes the run as one literal and matches of 258
 // bytes at distance 1, so over these prefix lengths the first maximum-length
 // match starts at every position from before the last one that the fast
