@@ -6,9 +6,15 @@
 // first, so it runs on a fresh prefix too.
 //
 //   install_bench.exe [install folder]
+//   install_bench.exe /unpack FOLDER    the unpacking step alone, lines shown
+//   install_bench.exe /quiet FOLDER     the same without a window or lines
+//
+// The two single steps are for timing the whole process from outside, as a
+// peer installer is timed; exit status 0 when the files are in FOLDER.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "config/product_definition.h"
@@ -17,6 +23,7 @@
 #include "install/install_record_win.h"
 #include "install/install_sequence_win.h"
 #include "install/program_group_win.h"
+#include "payload/crc32.h"
 #include "payload/unpack_payload_win.h"
 #include "payload/zip_reader.h"
 #include "resources/resource_ids.h"
@@ -91,14 +98,20 @@ double Seconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
            static_cast<double>(frequency.QuadPart);
 }
 
-// The reader alone: the payload written out once, then extracted without a
-// progress receiver.
+// The reader alone: the payload's CRC-32 checked and the payload written out
+// (not timed), then extracted without a progress receiver.
 double TimeReaderAlone(const std::string& folder) {
     HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(kProduct.PayloadResource), RT_RCDATA);
     if (found == nullptr) return -1;
     const void* bytes = LockResource(LoadResource(nullptr, found));
+    const DWORD size = SizeofResource(nullptr, found);
+    // The check that UnpackPayload makes first belongs to the reader's figure:
+    // a peer installer checks its data too before unpacking it.
+    const double checkStart = Now();
+    if (ComputeCrc32(0, bytes, size) != kProduct.PayloadChecksum) return -1;
+    const double checkSeconds = Now() - checkStart;
     const double writeStart = Now();
-    const char* written = WritePayloadToTempFile(bytes, SizeofResource(nullptr, found));
+    const char* written = WritePayloadToTempFile(bytes, size);
     g_writeSeconds = Now() - writeStart;
     if (written == nullptr) return -1;
     const std::string archive = written;
@@ -108,7 +121,7 @@ double TimeReaderAlone(const std::string& folder) {
     const int code = ExtractArchive(archive.c_str(), (folder + "\\").c_str(), nullptr);
     QueryPerformanceCounter(&end);
     DeleteFileA(archive.c_str());
-    return code == 0 ? Seconds(start, end) : -1;
+    return code == 0 ? checkSeconds + Seconds(start, end) : -1;
 }
 
 // The unpacking step as the sequence runs it: payload check, temporary file,
@@ -132,10 +145,42 @@ void Report(const char* what, double seconds, double mib, double readerSeconds) 
     printf("\n");
 }
 
+// One step on its own, for a run timed from outside: the process's start,
+// the loading of this image with its payload and the end count with it, as
+// they do for the peer. No message box may stop the run, so failures end it
+// with status 1 (and go to standard output). Without lines it is the
+// unpacker's own calls with no window (check, temporary file, reader), each
+// timed.
+int RunSingleStep(bool withLines, const std::string& folder) {
+    g_silent = true;
+    if (!withLines) {
+        const double readerSeconds = TimeReaderAlone(folder);
+        if (readerSeconds < 0) return 1;
+        printf("unpacking step: %.3f s, 0 member lines, lines shown and recorded 0 s\n",
+               readerSeconds + g_writeSeconds);
+        printf("reader alone, with the CRC-32 check: %.3f s; temporary file %.3f s\n",
+               readerSeconds, g_writeSeconds);
+        return 0;
+    }
+    HWND window = CreateBenchWindow(folder);
+    const std::string destination = folder + "\\";
+    CreateFolderPath(destination.c_str());
+    StartInstalledFileRecord(window, "", folder.c_str(), kProduct.ProductName);
+    const double start = Now();
+    const int unpacked = UnpackPayload(kProduct.PayloadResource, destination.c_str(), window);
+    const double seconds = Now() - start;
+    printf("unpacking step: %.3f s, %d member lines, lines shown and recorded %.3f s\n", seconds,
+           g_lineCount, g_lineSeconds);
+    DestroyWindow(window);
+    return unpacked ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     g_instance = GetModuleHandleA(nullptr);
+    if (argc == 3 && (strcmp(argv[1], "/unpack") == 0 || strcmp(argv[1], "/quiet") == 0))
+        return RunSingleStep(strcmp(argv[1], "/unpack") == 0, argv[2]);
     CreateDdeWindow(g_instance, nullptr);
     const std::string installPath = argc > 1 ? argv[1] : "C:\\bench\\Tessarine";
 
@@ -158,7 +203,7 @@ int main(int argc, char** argv) {
     const double mib = kProduct.PayloadLength / (1024.0 * 1024.0);
     printf("payload: %.2f MiB, %d member lines, install %s\n", mib, lineCount,
            installed ? "succeeded" : "FAILED");
-    Report("archive reader alone:", readerSeconds, mib, readerSeconds);
+    Report("reader and CRC-32 check:", readerSeconds, mib, readerSeconds);
     Report("unpacking step:", unpackSeconds, mib, readerSeconds);
     Report("whole install sequence:", sequenceSeconds, mib, readerSeconds);
     printf("of the unpacking step: temporary file %.3f s, lines shown and recorded %.3f s "

@@ -8,21 +8,37 @@
 namespace {
 
 // About one display frame: the list is drawn no more often than that.
-constexpr DWORD kFrameMs = 16;
+constexpr double kFrameSeconds = 0.016;
 
 // The list whose drawing is held back, and since when it was last drawn.
 struct HeldDrawing {
     HWND list = nullptr;
-    DWORD drawnAt = 0;
+    double drawnAt = 0;   // seconds
     bool pending = false; // lines added since then, not yet drawn
 };
 HeldDrawing g_held;
+
+// The performance counter in seconds, not GetTickCount: under Wine the tick
+// count moves in steps of about a frame, so "a frame since" would hold after
+// anything from 0 to 2 frames.
+double CounterSeconds() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+ProgressListClock g_clock = CounterSeconds;
+
+double Now() { return g_clock(); }
+
+bool FramePassed() { return Now() - g_held.drawnAt >= kFrameSeconds; }
 
 void DrawNow(HWND list) {
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
     UpdateWindow(list);
-    g_held = {list, GetTickCount(), false};
+    g_held = {list, Now(), false};
 }
 
 } // namespace
@@ -40,6 +56,8 @@ void AddProgressLine(HWND dialog, const char* text) {
     // Redraw switched back on also shows a window, so a hidden list (the final
     // options run on the finish page) is left to itself.
     const bool shown = IsWindowVisible(list) != 0;
+    // Another list's held lines are drawn before they are left behind.
+    if (shown && g_held.list != list) FlushProgressList();
     if (shown) SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     const std::wstring line = Wide(text);
     const LRESULT index =
@@ -49,7 +67,8 @@ void AddProgressLine(HWND dialog, const char* text) {
         UpdateWindow(list);
         return;
     }
-    if (g_held.list == list && GetTickCount() - g_held.drawnAt < kFrameMs) {
+    if (g_held.list != list) g_held = {list, Now() - kFrameSeconds, false}; // as if long drawn
+    if (!FramePassed()) {
         g_held.pending = true;
         return;
     }
@@ -57,8 +76,11 @@ void AddProgressLine(HWND dialog, const char* text) {
 }
 
 void TickProgressList() {
-    if (g_held.pending && GetTickCount() - g_held.drawnAt >= kFrameMs && IsWindow(g_held.list))
-        DrawNow(g_held.list);
+    if (g_held.pending && FramePassed() && IsWindow(g_held.list)) DrawNow(g_held.list);
+}
+
+void SetProgressListClock(ProgressListClock clock) {
+    g_clock = clock != nullptr ? clock : CounterSeconds;
 }
 
 void FlushProgressList() {

@@ -13,6 +13,11 @@ void TickProgressList();
 // Draws the lines held back now: at the end of a step, before a message box.
 void FlushProgressList();
 
+// For tests: the clock that frames are measured by, in seconds (null restores
+// the performance counter's).
+using ProgressListClock = double (*)();
+void SetProgressListClock(ProgressListClock clock);
+
 // A message box for the user, then the same text as a progress line; an
 // unattended installation shows no box, and the line (in the log) is all.
 void TellUser(HWND owner, HWND dialog, const char* text);

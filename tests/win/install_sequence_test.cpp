@@ -197,50 +197,71 @@ struct PaintCounter {
     }
 };
 
+// The list's clock, moved by the test: a frame is a span of it, whatever the
+// machine's load does to the real one.
+double g_testSeconds = 0;
+double TestClock() { return g_testSeconds; }
+
+struct TestClockInUse {
+    TestClockInUse() { SetProgressListClock(TestClock); }
+    ~TestClockInUse() { SetProgressListClock(nullptr); }
+};
+
 } // namespace
 
 TEST(InstallSequence, ProgressLinesAreDrawnAtMostOncePerFrameAndNoneIsLeftUndrawn) {
+    TestClockInUse clock;
+    g_testSeconds = 100;
     WizardWindow wizard("C:\\T\\");
     ShowWindow(wizard.dialog, SW_SHOWNOACTIVATE);
     UpdateWindow(wizard.dialog);
     HWND list = GetDlgItem(wizard.dialog, IDC_PROGRESS_LIST);
     PaintCounter paints(list);
 
-    // A burst of lines: every one is added, in order, but the list is drawn
-    // about once per 16 ms frame, not once per line.
-    const DWORD start = GetTickCount();
-    for (int i = 0; i < 2000; ++i)
+    // A burst of lines, one a millisecond: every one is added, in order, but
+    // the list is drawn once per 16 ms frame, not once per line.
+    for (int i = 0; i < 2000; ++i) {
         AddProgressLine(wizard.dialog, ("line " + std::to_string(i)).c_str());
-    const DWORD elapsed = GetTickCount() - start;
+        g_testSeconds += 0.001;
+    }
     const Lines lines = wizard.Lines();
     ASSERT_EQ(lines.size(), 2000u);
     EXPECT_EQ(lines.front(), "line 0");
     EXPECT_EQ(lines.back(), "line 1999");
-    // A few more for what a loaded machine may paint on its own; drawn per
-    // line, it would be 2000.
-    EXPECT_LE(PaintCounter::Count(), static_cast<int>(elapsed / 16) + 10)
-        << PaintCounter::Count() << " drawings in " << elapsed << " ms";
+    // 2000 ms make 125 frames (2000 if drawn per line); a few more for what
+    // the window system may paint on its own.
+    EXPECT_GE(PaintCounter::Count(), 120);
+    EXPECT_LE(PaintCounter::Count(), 135);
 
-    // The last lines wait no longer than a frame of further work: a tick a
-    // frame later draws them, one within the frame does not.
+    // Lines added within a frame of the last drawing wait for the next tick
+    // that comes a frame later; a tick within the frame leaves them.
+    FlushProgressList();
+    AddProgressLine(wizard.dialog, "line drawn at once");
     const int before = PaintCounter::Count();
+    g_testSeconds += 0.005;
     AddProgressLine(wizard.dialog, "Inflating: a long member ");
     AddProgressLine(wizard.dialog, "Inflating: another ");
+    g_testSeconds += 0.005;
     TickProgressList();
-    const int drawnWithinTheFrame = PaintCounter::Count() - before;
-    Sleep(40);
+    EXPECT_EQ(PaintCounter::Count(), before) << "drawn within the frame";
+    g_testSeconds += 0.010;
     TickProgressList();
-    EXPECT_GT(PaintCounter::Count() - before, drawnWithinTheFrame) << "the held line was not drawn";
-    // Nothing held back: a flush draws nothing more.
-    const int drawn = PaintCounter::Count();
+    EXPECT_EQ(PaintCounter::Count(), before + 1) << "the held lines were not drawn";
+    // Nothing held back: a flush or a later tick draws nothing more.
     FlushProgressList();
+    g_testSeconds += 0.050;
     TickProgressList();
-    EXPECT_EQ(PaintCounter::Count(), drawn);
+    EXPECT_EQ(PaintCounter::Count(), before + 1);
+    // A held line is drawn by the flush at the end of a step.
+    AddProgressLine(wizard.dialog, "line drawn at once");
+    AddProgressLine(wizard.dialog, "held");
+    const int held = PaintCounter::Count();
+    FlushProgressList();
+    EXPECT_EQ(PaintCounter::Count(), held + 1);
     // And the list shows its newest line.
     RECT client, item;
     GetClientRect(list, &client);
-    SendMessageW(list, LB_GETITEMRECT, 2001, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list, LB_GETITEMRECT, wizard.Lines().size() - 1, reinterpret_cast<LPARAM>(&item));
     EXPECT_GE(item.top, client.top);
     EXPECT_LE(item.bottom, client.bottom);
 }
-
