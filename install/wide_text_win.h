@@ -15,7 +15,6 @@ std::wstring Wide(const char* utf8); // null gives the empty text
 std::string Utf8(const std::wstring& wide);
 std::string Utf8(const wchar_t* wide); // null gives the empty text
 
-
 // The ANSI code page of this machine, or a given one.
 struct SystemCodePage : AnsiCodePage {
     UINT codePage;

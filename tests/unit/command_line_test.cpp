@@ -24,6 +24,7 @@ TEST(CommandLine, SilentInstallationIsAskedForByAWordOfItsOwn) {
         const char* line;
         bool silent;
     } rows[] = {
+        // clang-format off
         {"/S", true},
         {"/s", true},
         {"  /CD /S  ", true},
@@ -33,6 +34,7 @@ TEST(CommandLine, SilentInstallationIsAskedForByAWordOfItsOwn) {
         {"/SILENT", false},
         {"/D=C:\\a /S", false}, // the rest of the line is the folder
         {"x/S", false},
+        // clang-format on
     };
     for (const auto& row : rows)
         EXPECT_EQ(AsksForSilentInstallation(row.line), row.silent) << row.line;
@@ -49,16 +51,20 @@ TEST(CommandLine, SilentSwitchesAndTheirFaults) {
         {"/s /nodesktop /NoStartMenu", true, {false, false, false, "", ""}, ""},
         {"/S /CD", true, {true, true, true, "", ""}, ""},
         {"/S /CDROM", true, {true, true, true, "", ""}, ""},
-        {"/S /D=C:\\Program Files\\Caf\xC3\xA9 T ", true,
-         {false, true, true, "C:\\Program Files\\Caf\xC3\xA9 T", ""}, ""},
+        {"/S /D=C:\\Program Files\\Caf\xC3\xA9 T ",
+         true,
+         {false, true, true, "C:\\Program Files\\Caf\xC3\xA9 T", ""},
+         ""},
         {"/S /d=\\\\server\\share\\T", true, {false, true, true, "\\\\server\\share\\T", ""}, ""},
         {"/S /D=C:\\a /NODESKTOP", true, {false, true, true, "C:\\a /NODESKTOP", ""}, ""},
         // Switches quoted whole, as a starting program quotes an argument with blanks.
         {"/S \"/D=C:\\My Folder\\T\"", true, {false, true, true, "C:\\My Folder\\T", ""}, ""},
         {"\"/LOG=C:\\my log.txt\" /S", true, {false, true, true, "", "C:\\my log.txt"}, ""},
         {"/S /LOG=C:\\logs\\t.log", true, {false, true, true, "", "C:\\logs\\t.log"}, ""},
-        {"/S /log=\"C:\\my logs\\t.log\" /NODESKTOP", true,
-         {false, false, true, "", "C:\\my logs\\t.log"}, ""},
+        {"/S /log=\"C:\\my logs\\t.log\" /NODESKTOP",
+         true,
+         {false, false, true, "", "C:\\my logs\\t.log"},
+         ""},
         {"/S /cd", false, {}, "Unknown switch: /cd"},
         {"/S /X", false, {}, "Unknown switch: /X"},
         {"/S extra", false, {}, "Unknown switch: extra"},

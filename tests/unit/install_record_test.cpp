@@ -79,7 +79,8 @@ TEST_F(InstallRecordFile, AppendedEntriesAreLiveAndFollowedByAnEmptyLine) {
 TEST_F(InstallRecordFile, TagLinesAreLiveWithoutEmptyLines) {
     ASSERT_TRUE(WriteWholeFile(path, kHeader));
     ASSERT_TRUE(AppendRecordLinesTo(path, {"GROUPNAME:Tessarine"}, codePage));
-    ASSERT_TRUE(AppendRecordLinesTo(path, {"LINKPATH:C:\\D\\T.lnk", "LINKDESCRIPTION:T"}, codePage));
+    ASSERT_TRUE(
+        AppendRecordLinesTo(path, {"LINKPATH:C:\\D\\T.lnk", "LINKDESCRIPTION:T"}, codePage));
     EXPECT_EQ(Bytes(), std::string(kHeader) + " GROUPNAME:Tessarine\r\n" +
                            " LINKPATH:C:\\D\\T.lnk\r\n LINKDESCRIPTION:T\r\n");
 }
@@ -198,8 +199,8 @@ TEST_F(InstallRecordFile, EntriesInTheCodePageKeepItsBytes) {
     ASSERT_TRUE(WriteWholeFile(path, kHeader));
     ASSERT_TRUE(AppendRecordEntryTo(path, "C:\\T\\caf\xC3\xA9.htm", codePage));
     ASSERT_TRUE(AppendRecordLinesTo(path, {"LINKPATH:C:\\D\\\xC3\x89t\xC3\xA9.lnk"}, codePage));
-    EXPECT_EQ(Bytes(),
-              std::string(kHeader) + " C:\\T\\caf\xE9.htm\r\n\r\n LINKPATH:C:\\D\\\xC9t\xE9.lnk\r\n");
+    EXPECT_EQ(Bytes(), std::string(kHeader) +
+                           " C:\\T\\caf\xE9.htm\r\n\r\n LINKPATH:C:\\D\\\xC9t\xE9.lnk\r\n");
     // Text that is no UTF-8 is refused rather than written as it comes.
     EXPECT_FALSE(AppendRecordEntryTo(path, "C:\\T\\caf\xE9.htm", codePage));
 }
@@ -218,8 +219,8 @@ TEST_F(InstallRecordFile, RelocationFindsItsEntryInEitherForm) {
         {"code page entry, letter case of its accented letters ignored",
          h + " C:\\T\\\xC9t\xE9.htm\r\n\r\n", "C:\\t\\\xC3\xA9T\xC3\x89.HTM", "C:\\D\\b.htm",
          h + ";C:\\T\\\xC9t\xE9.htm\r\n\r\n C:\\D\\b.htm\r\n"},
-        {"marked record: the flag after the mark",
-         mark + h + " C:\\\xD0\x96\\b.htm\r\n\r\n", "C:\\\xD0\xB6\\B.HTM", "C:\\D\\b.htm",
+        {"marked record: the flag after the mark", mark + h + " C:\\\xD0\x96\\b.htm\r\n\r\n",
+         "C:\\\xD0\xB6\\B.HTM", "C:\\D\\b.htm",
          mark + h + ";C:\\\xD0\x96\\b.htm\r\n\r\n C:\\D\\b.htm\r\n"},
         {"a destination outside the code page marks the record first",
          h + " C:\\T\\\xE9.htm\r\n\r\n", "C:\\T\\\xC3\xA9.htm", "C:\\\xCE\xBB\\\xC3\xA9.htm",

@@ -25,11 +25,13 @@ struct FakeDialog : WizardHost {
 
     FakeDialog() {
         for (const WizardPage& page : kWizardPages)
-            for (const int* c = page.controls; *c; ++c) visible[*c] = true;
+            for (const int* c = page.controls; *c; ++c)
+                visible[*c] = true;
     }
     std::vector<int> PageControlIds() override {
         std::vector<int> ids;
-        for (auto& [id, v] : visible) ids.push_back(id);
+        for (auto& [id, v] : visible)
+            ids.push_back(id);
         return ids;
     }
     void ShowControl(int id, bool v) override {
@@ -115,7 +117,8 @@ struct Wizard {
 
 std::set<int> Controls(int page) {
     std::set<int> ids;
-    for (const int* c = kWizardPages[page].controls; *c; ++c) ids.insert(*c);
+    for (const int* c = kWizardPages[page].controls; *c; ++c)
+        ids.insert(*c);
     return ids;
 }
 
@@ -123,7 +126,8 @@ std::set<int> Controls(int page) {
 
 TEST(PageTable, ElevenPagesInOrderWithTheirTemplates) {
     const int templates[] = {7000, 7004, 7007, 7008, 7011, 7012, 7013, 7014, 7017, 7018, 7019};
-    for (int i = 0; i < kWizardPageCount; ++i) EXPECT_EQ(kWizardPages[i].templateId, templates[i]);
+    for (int i = 0; i < kWizardPageCount; ++i)
+        EXPECT_EQ(kWizardPages[i].templateId, templates[i]);
     EXPECT_EQ(FindPageIndex(IDD_PAGE_UNPACKED), 7);
     EXPECT_EQ(FindPageIndex(IDD_PAGE_UPDATER_OFFER), 8);
     EXPECT_EQ(FindPageIndex(IDD_PAGE_SUBSCRIPTION), 9);
@@ -150,11 +154,11 @@ TEST(Navigation, ButtonStatesOnEveryPage) {
         const char* quitCaption;
     };
     const Row rows[] = {
-        {0, true, false, true, "Quit"},  {1, true, true, true, "Quit"},
-        {2, true, true, true, "Quit"},   {3, false, true, true, "Quit"},
-        {4, true, true, true, "Quit"},   {5, true, true, true, "Quit"},
-        {6, false, false, true, "Quit"}, {7, true, false, false, "Quit"},
-        {8, true, true, false, "Quit"},  {9, true, true, false, "Quit"},
+        {0, true, false, true, "Quit"},    {1, true, true, true, "Quit"},
+        {2, true, true, true, "Quit"},     {3, false, true, true, "Quit"},
+        {4, true, true, true, "Quit"},     {5, true, true, true, "Quit"},
+        {6, false, false, true, "Quit"},   {7, true, false, false, "Quit"},
+        {8, true, true, false, "Quit"},    {9, true, true, false, "Quit"},
         {10, false, false, true, "Close"},
     };
     Wizard w;
@@ -246,12 +250,15 @@ TEST(Navigation, StalenessTestRunsOnceBeforeTheWizardIsShown) {
 
 TEST(Navigation, AgreementBoxGatesNextEveryTimeAndKeepsItsState) {
     Wizard w;
-    for (int i = 0; i < 3; ++i) w.Command(IDC_NEXT);
+    for (int i = 0; i < 3; ++i)
+        w.Command(IDC_NEXT);
     ASSERT_EQ(w.state.currentPage, 3);
     EXPECT_FALSE(w.dialog.enabled[IDC_NEXT]);
     for (bool tick : {true, false, true, false, true}) {
-        if (tick) w.dialog.checked.insert(IDC_AGREE);
-        else w.dialog.checked.erase(IDC_AGREE);
+        if (tick)
+            w.dialog.checked.insert(IDC_AGREE);
+        else
+            w.dialog.checked.erase(IDC_AGREE);
         w.Command(IDC_AGREE);
         EXPECT_EQ(w.dialog.enabled[IDC_NEXT], tick);
     }
@@ -265,16 +272,19 @@ TEST(Navigation, ReadyPageShowsTheCurrentPathWithoutTrailingBackslash) {
     Wizard w;
     EXPECT_EQ(w.dialog.text[IDC_READY_PATH], "");
     w.dialog.checked.insert(IDC_AGREE);
-    for (int i = 0; i < 5; ++i) w.Command(IDC_NEXT);
+    for (int i = 0; i < 5; ++i)
+        w.Command(IDC_NEXT);
     ASSERT_EQ(w.state.currentPage, 5);
     EXPECT_EQ(w.dialog.text[IDC_READY_PATH], "C:\\Program Files\\Brightmoss\\Tessarine");
 
     // Back to the folder page, Browse to another folder, forward again.
-    for (int i = 0; i < 3; ++i) w.Command(IDC_PREVIOUS);
+    for (int i = 0; i < 3; ++i)
+        w.Command(IDC_PREVIOUS);
     w.dialog.browseResult = true;
     w.dialog.browsePath = "d:\\apps\\";
     w.Command(IDC_BROWSE);
-    for (int i = 0; i < 3; ++i) w.Command(IDC_NEXT);
+    for (int i = 0; i < 3; ++i)
+        w.Command(IDC_NEXT);
     EXPECT_EQ(w.dialog.text[IDC_READY_PATH], "d:\\apps");
 }
 
@@ -290,7 +300,8 @@ TEST(Navigation, CancelledBrowseLeavesThePathAlone) {
 TEST(Navigation, EnteringTheProgressPagePostsTheInstallOnce) {
     Wizard w;
     w.dialog.checked.insert(IDC_AGREE);
-    for (int i = 0; i < 6; ++i) w.Command(IDC_NEXT);
+    for (int i = 0; i < 6; ++i)
+        w.Command(IDC_NEXT);
     ASSERT_EQ(w.state.currentPage, 6);
     EXPECT_EQ(w.dialog.calls.back(), "post 1128");
     EXPECT_FALSE(w.dialog.enabled[IDC_NEXT]);
@@ -314,7 +325,8 @@ TEST(Navigation, OfferPagesAreSkippedWhenSuppressed) {
         w.state.updaterOfferSuppressed = row.updater;
         w.state.subscriptionPromptSuppressed = row.subscription;
         w.dialog.checked.insert(IDC_AGREE);
-        for (int i = 0; i < 6; ++i) w.Command(IDC_NEXT);
+        for (int i = 0; i < 6; ++i)
+            w.Command(IDC_NEXT);
         w.InstallSucceeds();
         std::vector<int> seen{w.state.currentPage};
         while (w.state.currentPage < 10) {
@@ -330,7 +342,8 @@ TEST(Navigation, OfferPagesAreSkippedWhenSuppressed) {
 TEST(Navigation, PreviousSkipsAnUpdaterOfferThatWasStarted) {
     Wizard w;
     w.dialog.checked.insert(IDC_AGREE);
-    for (int i = 0; i < 6; ++i) w.Command(IDC_NEXT);
+    for (int i = 0; i < 6; ++i)
+        w.Command(IDC_NEXT);
     w.InstallSucceeds();
     w.Command(IDC_NEXT);
     ASSERT_EQ(w.state.currentPage, 8);
@@ -338,8 +351,7 @@ TEST(Navigation, PreviousSkipsAnUpdaterOfferThatWasStarted) {
     w.dialog.launchResult = false; // a failed launch keeps the page reachable
     w.Command(IDC_INSTALL_UPDATER);
     EXPECT_FALSE(w.state.updaterOfferSuppressed);
-    EXPECT_EQ(w.dialog.calls.back(),
-              "run C:\\Program Files\\Brightmoss\\Tessarine\\vornfetch.exe");
+    EXPECT_EQ(w.dialog.calls.back(), "run C:\\Program Files\\Brightmoss\\Tessarine\\vornfetch.exe");
 
     w.dialog.launchResult = true;
     w.Command(IDC_INSTALL_UPDATER);
@@ -356,7 +368,8 @@ TEST(WizardEnd, QuitBeforeInstallingEndsWithoutFinalOptions) {
     for (int page = 0; page <= 5; ++page) {
         Wizard w;
         w.dialog.checked.insert(IDC_AGREE);
-        for (int i = 0; i < page; ++i) w.Command(IDC_NEXT);
+        for (int i = 0; i < page; ++i)
+            w.Command(IDC_NEXT);
         w.dialog.calls.clear();
         w.Command(IDC_QUIT);
         EXPECT_EQ(w.dialog.calls, (std::vector<std::string>{"log", "end dialog", "post 23"}))
@@ -368,7 +381,8 @@ TEST(WizardEnd, CloseOnTheFinishPageRunsTheFinalOptionsFirst) {
     Wizard w;
     w.state.updaterOfferSuppressed = w.state.subscriptionPromptSuppressed = true;
     w.dialog.checked.insert(IDC_AGREE);
-    for (int i = 0; i < 6; ++i) w.Command(IDC_NEXT);
+    for (int i = 0; i < 6; ++i)
+        w.Command(IDC_NEXT);
     w.InstallSucceeds();
     w.Command(IDC_NEXT);
     ASSERT_EQ(w.state.currentPage, 10);
@@ -388,7 +402,8 @@ TEST(Commands, EnterEscAndUnknownIdsDoNothing) {
     Wizard w;
     w.Command(IDC_NEXT);
     const FakeDialog before = w.dialog;
-    for (int id : {1, 2, 0, 24, 20, 100, 133, 9999}) w.Command(id);
+    for (int id : {1, 2, 0, 24, 20, 100, 133, 9999})
+        w.Command(id);
     EXPECT_EQ(w.state.currentPage, 1);
     EXPECT_EQ(w.dialog.calls, before.calls);
     EXPECT_EQ(w.dialog.enabled, before.enabled);

@@ -24,13 +24,31 @@ struct FakeValues : MacroValues {
     bool versionFound = true;
     WindowsVersion version{5, 1, 2600, 2, "Service Pack 2"};
 
-    bool ProgramFilesFolder(std::string& p) override { p = programFiles; return programFilesFound; }
-    bool WindowsFolder(std::string& p) override { p = windows; return windowsFound; }
-    bool AppDataFolder(std::string& p) override { p = appData; return appDataFound; }
-    bool DocumentFolder(std::string& p) override { p = documents; return documentsFound; }
-    bool SystemFolder(std::string& p) override { p = system; return systemFound; }
+    bool ProgramFilesFolder(std::string& p) override {
+        p = programFiles;
+        return programFilesFound;
+    }
+    bool WindowsFolder(std::string& p) override {
+        p = windows;
+        return windowsFound;
+    }
+    bool AppDataFolder(std::string& p) override {
+        p = appData;
+        return appDataFound;
+    }
+    bool DocumentFolder(std::string& p) override {
+        p = documents;
+        return documentsFound;
+    }
+    bool SystemFolder(std::string& p) override {
+        p = system;
+        return systemFound;
+    }
     std::string InstallPathText() override { return installPath; }
-    bool Version(WindowsVersion& v) override { v = version; return versionFound; }
+    bool Version(WindowsVersion& v) override {
+        v = version;
+        return versionFound;
+    }
 };
 
 std::string Expand(FakeValues& values, const std::string& text) {
@@ -46,7 +64,8 @@ TEST(PathMacros, ExpansionRules) {
         const char* expected;
     };
     const Row rows[] = {
-        {"windows folder gets its backslash", "%%WINDOWSFOLDER%%vorntsr.ini", "C:\\WINDOWS\\vorntsr.ini"},
+        {"windows folder gets its backslash", "%%WINDOWSFOLDER%%vorntsr.ini",
+         "C:\\WINDOWS\\vorntsr.ini"},
         {"names ignore case", "%%windowsfolder%%vorntsr.ini", "C:\\WINDOWS\\vorntsr.ini"},
         {"mixed case", "%%WinDowsFolder%%x", "C:\\WINDOWS\\x"},
         {"config folder", "%%CONFIGFOLDER%%vorntsr.ini",
@@ -66,12 +85,14 @@ TEST(PathMacros, ExpansionRules) {
         {"empty name", "x%%%%y", "xy"},
         {"two macros", "%%WINDOWSFOLDER%%%%INSTALLPATH%%",
          "C:\\WINDOWS\\C:\\Program Files\\Brightmoss\\Tessarine\\"},
-        {"version has no backslash", "%%WINDOWSVERSION%%", "5.1 BUILD:2600 PLATFORM:2 Service Pack 2"},
+        {"version has no backslash", "%%WINDOWSVERSION%%",
+         "5.1 BUILD:2600 PLATFORM:2 Service Pack 2"},
         {"plain text unchanged", "C:\\plain\\path.txt", "C:\\plain\\path.txt"},
         {"empty template", "", ""},
     };
     FakeValues values;
-    for (const Row& row : rows) EXPECT_EQ(Expand(values, row.text), row.expected) << row.name;
+    for (const Row& row : rows)
+        EXPECT_EQ(Expand(values, row.text), row.expected) << row.name;
 }
 
 // Every name, in lower case and in both alternations of mixed case, expands as
@@ -149,7 +170,8 @@ TEST(PathMacros, BufferLimits) {
     // A value that would pass the end is cut at the capacity; scanning goes on.
     values.installPath = std::string(259, 'p');
     std::string text;
-    for (int i = 0; i < 5; ++i) text += "%%INSTALLPATH%%";
+    for (int i = 0; i < 5; ++i)
+        text += "%%INSTALLPATH%%";
     const std::string out = Expand(values, text);
     EXPECT_EQ(out.size(), 1024u);
     EXPECT_EQ(out.substr(0, 260), std::string(259, 'p') + "\\");
@@ -180,10 +202,13 @@ TEST(ProductDefinition, PathValuesExpand) {
         const char* expected;
     };
     const Row rows[] = {
-        {"DefaultInstallPath", kProduct.DefaultInstallPath, "C:\\Program Files\\Brightmoss\\Tessarine"},
-        {"ProfileFile", kProduct.ProfileFile, "C:\\Users\\u\\AppData\\Roaming\\Brightmoss\\vorntsr.ini"},
+        {"DefaultInstallPath", kProduct.DefaultInstallPath,
+         "C:\\Program Files\\Brightmoss\\Tessarine"},
+        {"ProfileFile", kProduct.ProfileFile,
+         "C:\\Users\\u\\AppData\\Roaming\\Brightmoss\\vorntsr.ini"},
         {"LegacyProfileFile", kProduct.LegacyProfileFile, "C:\\WINDOWS\\vorntsr.ini"},
-        {"ShortcutTarget", kProduct.ShortcutTarget, "C:\\Program Files\\Brightmoss\\Tessarine\\tsr.exe"},
+        {"ShortcutTarget", kProduct.ShortcutTarget,
+         "C:\\Program Files\\Brightmoss\\Tessarine\\tsr.exe"},
         {"WhatsNewDocument", kProduct.WhatsNewDocument,
          "C:\\Program Files\\Brightmoss\\Tessarine\\Whatsnew.Doc"},
         {"AdViewerProgram", kProduct.AdViewerProgram,
@@ -194,5 +219,6 @@ TEST(ProductDefinition, PathValuesExpand) {
         {"UpdateListProfileFile", kProduct.UpdateListProfileFile,
          "C:\\WINDOWS\\BrightmossUpdateList.INI"},
     };
-    for (const Row& row : rows) EXPECT_EQ(Expand(values, row.templ), row.expected) << row.field;
+    for (const Row& row : rows)
+        EXPECT_EQ(Expand(values, row.templ), row.expected) << row.field;
 }

@@ -52,7 +52,8 @@ TEST(ProductDefinition, RequiredRelocationListHasSevenEntriesAndATrailingSeparat
         {"%%INSTALLPATH%%*.TopLevel", "%%CONFIGFOLDER%%\\Tessarine\\toplevel\\"},
         {"%%INSTALLPATH%%VORNUNIN.EXE", "%%WINDOWSFOLDER%%VORNUNIN.EXE"},
     };
-    for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(Split(entries[i], '\t'), expected[i]);
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(Split(entries[i], '\t'), expected[i]);
 }
 
 TEST(ProductDefinition, OtherListsAsStored) {
@@ -66,11 +67,11 @@ TEST(ProductDefinition, OtherListsAsStored) {
                  "%%INSTALLPATH%%search\\*.search\t%%CONFIGFOLDER%%Tessarine\\search\\");
     const std::vector<std::string> items = Split(kProduct.GroupItemList, ';');
     ASSERT_EQ(items.size(), 5u);
-    EXPECT_EQ(Split(items[3], '\t'),
-              (std::vector<std::string>{"%%INSTALLPATH%%html\\manual.htm",
-                                        "Documentation Read Me First",
-                                        "%%INSTALLPATH%%document.icn"}));
-    EXPECT_EQ(Split(items[0], '\t'), (std::vector<std::string>{"%%INSTALLPATH%%tsr.exe", "Tessarine"}));
+    EXPECT_EQ(Split(items[3], '\t'), (std::vector<std::string>{"%%INSTALLPATH%%html\\manual.htm",
+                                                               "Documentation Read Me First",
+                                                               "%%INSTALLPATH%%document.icn"}));
+    EXPECT_EQ(Split(items[0], '\t'),
+              (std::vector<std::string>{"%%INSTALLPATH%%tsr.exe", "Tessarine"}));
     EXPECT_STREQ(kProduct.ProfileItemList,
                  "ApplicationPath=%%INSTALLPATH%%;PatchLevel=12;VersionNumber=64");
 }

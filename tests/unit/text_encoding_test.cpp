@@ -38,13 +38,18 @@ TEST(TextEncoding, Utf8TextAndItsLengthInUtf16Units) {
 TEST(TextEncoding, FilesStayInTheCodePageUntilATextHasNoFormThere) {
     Latin1CodePage codePage;
     EXPECT_EQ(EncodeTextFile("C:\\caf\xC3\xA9\r\n", codePage), "C:\\caf\xE9\r\n");
-    EXPECT_EQ(EncodeTextFile("C:\\\xD0\x94\r\n", codePage), "\xEF\xBB\xBF" "C:\\\xD0\x94\r\n");
+    EXPECT_EQ(EncodeTextFile("C:\\\xD0\x94\r\n", codePage), "\xEF\xBB\xBF"
+                                                            "C:\\\xD0\x94\r\n");
 
     std::string text;
     ASSERT_TRUE(DecodeTextFile("C:\\caf\xE9", codePage, text));
     EXPECT_EQ(text, "C:\\caf\xC3\xA9");
-    ASSERT_TRUE(DecodeTextFile("\xEF\xBB\xBF" "C:\\\xD0\x94", codePage, text));
+    ASSERT_TRUE(DecodeTextFile("\xEF\xBB\xBF"
+                               "C:\\\xD0\x94",
+                               codePage, text));
     EXPECT_EQ(text, "C:\\\xD0\x94");
-    EXPECT_FALSE(DecodeTextFile("\xEF\xBB\xBF" "C:\\caf\xE9", codePage, text))
+    EXPECT_FALSE(DecodeTextFile("\xEF\xBB\xBF"
+                                "C:\\caf\xE9",
+                                codePage, text))
         << "a marked file that is no UTF-8";
 }

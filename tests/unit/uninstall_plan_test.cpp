@@ -650,7 +650,7 @@ TEST(UninstallPlanOf, ARecordOfManyThousandLinesIsPlannedEachItemOnce) {
         lines.push_back(" MKDIR:" + std::string(kInstall) + "data\\f" + std::to_string(k % 100));
     }
     const UninstallPlan plan = PlanOf(Record(lines));
-    EXPECT_EQ(plan.files.size(), kFiles + 1);             // and the profile file
+    EXPECT_EQ(plan.files.size(), kFiles + 1); // and the profile file
     // data\f0..f99, data, the install folder, the maker's folder, two of the settings
     EXPECT_EQ(plan.folders.size(), 100u + 1 + 1 + 1 + 2);
 }
