@@ -76,16 +76,8 @@ bool Record::Place(const std::string& path) const {
 
 std::vector<Start> Record::Starts() const {
     std::vector<Start> starts;
-    // Shared for writing, so that a copy starting now can still note itself.
-    std::string bytes;
-    HANDLE in = CreateFileW(Wide(file_).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-    if (in == INVALID_HANDLE_VALUE) return starts;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(in, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    CloseHandle(in);
+    // Read shared for writing, so that a copy starting now can still note itself.
+    const std::string bytes = test_files::ReadFileBytes(file_);
     // A line is whole once its line feed is there.
     for (size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos;
          start = end + 1) {
