@@ -48,9 +48,8 @@ void DrawNow(HWND list) {
 // off while lines are added and scrolled into view, and comes on at most once
 // per display frame: each line drawn on its own would repaint the scroll bar
 // twice, which under some window systems costs more than the line's decoding.
-// Lines held back are drawn by the next line a frame later, by a tick while a
-// long member inflates (the unpacker's thread waits for its reader no longer
-// than ProgressListWaitMs), and at the end of each step.
+// Lines held back are drawn by the next line a frame later, by the unpacker's
+// tick while a long member inflates, and at the end of each step.
 void AddProgressLine(HWND dialog, const char* text) {
     HWND list = GetDlgItem(dialog, IDC_PROGRESS_LIST);
     if (list == nullptr || text == nullptr) return;
@@ -78,12 +77,6 @@ void AddProgressLine(HWND dialog, const char* text) {
 
 void TickProgressList() {
     if (g_held.pending && FramePassed() && IsWindow(g_held.list)) DrawNow(g_held.list);
-}
-
-DWORD ProgressListWaitMs() {
-    if (!g_held.pending) return INFINITE;
-    const double left = g_held.drawnAt + kFrameSeconds - Now();
-    return left <= 0 ? 0 : static_cast<DWORD>(left * 1000) + 1;
 }
 
 void SetProgressListClock(ProgressListClock clock) {

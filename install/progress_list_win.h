@@ -8,11 +8,8 @@
 void AddProgressLine(HWND dialog, const char* text);
 
 // Draws the lines held back once a frame has passed since the last drawing;
-// called while long work goes on (while the reader's thread unpacks).
+// called while long work goes on (the unpacker's output pieces).
 void TickProgressList();
-// How long the lines held back may still wait for TickProgressList, in
-// milliseconds; INFINITE when none are held.
-DWORD ProgressListWaitMs();
 // Draws the lines held back now: at the end of a step, before a message box.
 void FlushProgressList();
 

@@ -6,7 +6,4 @@
 
 // Sends each progress line to progressWindow with SendMessage (WM_PROGRESS_LINE,
 // wParam 0, lParam the text, valid only during the call); a null window gets none.
-// The lines come in order on the calling thread, which must be the window's;
-// the reader itself runs on a thread of its own meanwhile, and the calling
-// thread draws the progress list in time (TickProgressList) while it waits.
 int ExtractArchive(const char* archivePath, const char* destinationFolder, HWND progressWindow);
