@@ -30,8 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,39 +73,6 @@ double Now() {
 }
 
 // ---- Data ----
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-// Regular files under each root in turn, in name order, until `bytes` are
-// gathered. The roots sort apart, so this is the host benchmark's order.
-std::string Gather(const std::vector<fs::path>& roots, bool (*wanted)(const fs::path&),
-                   size_t bytes) {
-    std::string out;
-    for (const fs::path& root : roots) {
-        std::vector<fs::path> paths;
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(root, error), end; it != end;
-             it.increment(error)) {
-            if (error) break;
-            if (it->is_regular_file(error) && !it->is_symlink(error) && wanted(it->path()))
-                paths.push_back(it->path());
-        }
-        std::sort(paths.begin(), paths.end());
-        for (const fs::path& path : paths) {
-            out += ReadFile(path);
-            if (out.size() >= bytes) {
-                out.resize(bytes);
-                return out;
-            }
-        }
-    }
-    return out;
-}
 
 uint32_t Get16(const std::string& s, size_t at) {
     return static_cast<uint8_t>(s[at]) | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1]))
@@ -236,12 +201,13 @@ int main(int argc, char** argv) {
     std::vector<StreamSet> sets;
     double started = Now();
     const std::string text =
-        wanted("text")
-            ? Gather({files / "usr/include", files / "usr/share/doc"}, IsBenchText, kKindBytes)
+        wanted("text") ? GatherBenchFiles({files / "usr/include", files / "usr/share/doc"},
+                                          IsBenchText, kKindBytes)
+                       : "";
+    const std::string programs =
+        wanted("programs")
+            ? GatherBenchFiles({files / "usr/bin", files / "usr/lib"}, IsBenchProgram, kKindBytes)
             : "";
-    const std::string programs = wanted("programs") ? Gather({files / "usr/bin", files / "usr/lib"},
-                                                             IsBenchProgram, kKindBytes)
-                                                    : "";
     for (const auto& [kind, data] : {std::make_pair("text", &text), {"programs", &programs}}) {
         if (data->empty()) continue;
         for (int level : {6, 9})
@@ -249,7 +215,7 @@ int main(int argc, char** argv) {
                                    {{*data, ziptest::Deflate(*data, level)}}));
     }
     if (!archivePath.empty() && wanted("product")) {
-        std::vector<Stream> members = DeflatedMembers(ReadFile(archivePath));
+        std::vector<Stream> members = DeflatedMembers(ReadBenchFile(archivePath));
         if (members.empty())
             std::fprintf(stderr, "no deflated members in %s\n", archivePath.c_str());
         else

@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,32 +36,6 @@ namespace {
 constexpr size_t kKindBytes = 16u << 20;
 constexpr size_t kMemberBytes = 1u << 20;
 constexpr size_t kCrcPiece = 2048; // the reader's output pieces
-
-// Regular files under the roots, in name order, until `bytes` are gathered.
-std::string Gather(const std::vector<std::string>& roots, bool (*wanted)(const fs::path&),
-                   size_t bytes) {
-    std::vector<fs::path> paths;
-    for (const std::string& root : roots) {
-        std::error_code error;
-        for (fs::recursive_directory_iterator it(root, error), end; it != end;
-             it.increment(error)) {
-            if (error) break;
-            if (it->is_regular_file(error) && !it->is_symlink(error) && wanted(it->path()))
-                paths.push_back(it->path());
-        }
-    }
-    std::sort(paths.begin(), paths.end());
-    std::string out;
-    for (const fs::path& path : paths) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        out += content.str();
-        if (out.size() >= bytes) break;
-    }
-    out.resize(std::min(out.size(), bytes));
-    return out;
-}
 
 struct Stream {
     std::string original;
@@ -86,8 +59,9 @@ Data& TheData() {
     static Data data = [] {
         Data d;
         const std::string text =
-            Gather({"/usr/include", "/usr/share/doc"}, IsBenchText, kKindBytes);
-        const std::string programs = Gather({"/usr/bin", "/usr/lib"}, IsBenchProgram, kKindBytes);
+            GatherBenchFiles({"/usr/include", "/usr/share/doc"}, IsBenchText, kKindBytes);
+        const std::string programs =
+            GatherBenchFiles({"/usr/bin", "/usr/lib"}, IsBenchProgram, kKindBytes);
         d.corpus = text + programs;
         for (int level : {6, 9}) {
             d.streams["text/" + std::to_string(level)] = {text, ziptest::Deflate(text, level)};

@@ -1,8 +1,8 @@
 // The installation itself: the handlers of the wizard dialog's messages 1128
 // (run the installation), 1129 (a line from the unpacker) and 1130 (the final
 // options after Close). Everything runs inside the dialog procedure; the
-// sequence does not return to the message loop until it ends, so every line
-// is painted as it is added.
+// sequence does not return to the message loop until it ends, so the progress
+// list draws its lines itself (install/progress_list_win.cpp).
 #include "install/install_sequence_win.h"
 
 #include <cstring>

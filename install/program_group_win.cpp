@@ -129,8 +129,10 @@ int CreateProgramGroup(HWND dialog, const char* groupName, const char* itemList)
         const std::string path = ExpandedText(dialog, item.path.c_str());
         const std::string description = ExpandedText(dialog, item.description.c_str());
         const std::string icon = ExpandedText(dialog, item.icon.c_str());
-        if (!AddGroupItem(description, path, icon.empty() ? path : icon))
+        if (!AddGroupItem(description, path, icon.empty() ? path : icon)) {
             AddProgressLine(dialog, FormatText(kGroupItemLeftOutText, description.c_str()).c_str());
+            FlushProgressList(); // the next item's wait for the server has no end set
+        }
     }
     FinishProgramGroup();
     return 1;

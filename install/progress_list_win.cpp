@@ -22,10 +22,14 @@ HeldDrawing g_held;
 // count moves in steps of about a frame, so "a frame since" would hold after
 // anything from 0 to 2 frames.
 double CounterSeconds() {
-    LARGE_INTEGER counter, frequency;
+    static const double frequency = [] {
+        LARGE_INTEGER perSecond;
+        QueryPerformanceFrequency(&perSecond);
+        return static_cast<double>(perSecond.QuadPart);
+    }();
+    LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(counter.QuadPart) / frequency;
 }
 
 ProgressListClock g_clock = CounterSeconds;
@@ -54,8 +58,10 @@ void AddProgressLine(HWND dialog, const char* text) {
     HWND list = GetDlgItem(dialog, IDC_PROGRESS_LIST);
     if (list == nullptr || text == nullptr) return;
     // Redraw switched back on also shows a window, so a hidden list (the final
-    // options run on the finish page) is left to itself.
-    const bool shown = IsWindowVisible(list) != 0;
+    // options run on the finish page) is left to itself. A list whose lines
+    // are held counts as shown: where switching redraw off clears a window's
+    // visible flag, it would otherwise never be drawn again.
+    const bool shown = IsWindowVisible(list) != 0 || (g_held.list == list && g_held.pending);
     // Another list's held lines are drawn before they are left behind.
     if (shown && g_held.list != list) FlushProgressList();
     if (shown) SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -67,8 +73,7 @@ void AddProgressLine(HWND dialog, const char* text) {
         UpdateWindow(list);
         return;
     }
-    if (g_held.list != list) g_held = {list, Now() - kFrameSeconds, false}; // as if long drawn
-    if (!FramePassed()) {
+    if (g_held.list == list && !FramePassed()) {
         g_held.pending = true;
         return;
     }

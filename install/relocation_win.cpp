@@ -9,6 +9,7 @@
 #include "config/path_macros_win.h"
 #include "install/file_times_win.h"
 #include "install/install_record_win.h"
+#include "install/path_text.h"
 #include "install/relocation.h"
 #include "install/wide_text_win.h"
 
@@ -42,9 +43,9 @@ struct WindowsRelocationFiles : RelocationFiles {
         return IsFileNewer(first.c_str(), second.c_str()) != 0;
     }
     bool Copy(const std::string& source, const std::string& destination) override {
-        // As Windows without the long-path form: no file beyond MAX_PATH (Wine
-        // would make one).
-        if (Utf16Length(destination) >= MAX_PATH) return false;
+        // As Windows without the long-path form: no file beyond the path limit
+        // (Wine would make one).
+        if (Utf16Length(destination) > kPathLengthLimit) return false;
         const FileStamp before = ReadFileStamp(destination);
         if (CopyFileW(Wide(source).c_str(), Wide(destination).c_str(), FALSE)) return true;
         // Remove what the failed copy left, but not an earlier file it never

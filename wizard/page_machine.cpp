@@ -103,19 +103,15 @@ void SetPageButtons(WizardState& state, WizardHost& host) {
     }
 }
 
-} // namespace
-
-void RefreshWizardPage(WizardState& state, WizardHost& host) {
-    SetPageButtons(state, host);
-    host.SetDefaultButton(DefaultButton(state));
-    const int focus = FocusControl(state, host);
-    if (focus != 0) host.EnsureFocus(focus);
-}
-
+// The button Enter presses where the focus is on no button: Close on the
+// finish page, Next elsewhere.
 int DefaultButton(const WizardState& state) {
     return CurrentKind(state) == kFinishPage ? IDC_QUIT : IDC_NEXT;
 }
 
+// Where the focus goes when it is on no control that can act: the agreement
+// box while it holds Next back, Close on the finish page, Next elsewhere; 0 on
+// the progress page, whose installation enables nothing until it is done.
 int FocusControl(const WizardState& state, WizardHost& host) {
     switch (CurrentKind(state)) {
     case kFinishPage: return IDC_QUIT;
@@ -123,6 +119,15 @@ int FocusControl(const WizardState& state, WizardHost& host) {
     case kAgreementPage: return host.IsChecked(IDC_AGREE) ? IDC_NEXT : IDC_AGREE;
     default: return IDC_NEXT;
     }
+}
+
+} // namespace
+
+void RefreshWizardPage(WizardState& state, WizardHost& host) {
+    SetPageButtons(state, host);
+    host.SetDefaultButton(DefaultButton(state));
+    const int focus = FocusControl(state, host);
+    if (focus != 0) host.EnsureFocus(focus);
 }
 
 void WizardNext(WizardState& state, WizardHost& host) {

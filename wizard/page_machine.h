@@ -77,14 +77,6 @@ void ShowWizardPage(WizardHost& host, int pageIndex);
 // action; then the default button and the focus.
 void RefreshWizardPage(WizardState& state, WizardHost& host);
 
-// The button Enter presses where the focus is on no button: Close on the
-// finish page, Next elsewhere.
-int DefaultButton(const WizardState& state);
-// Where the focus goes when it is on no control that can act: the agreement
-// box while it holds Next back, Close on the finish page, Next elsewhere; 0 on
-// the progress page, whose installation enables nothing until it is done.
-int FocusControl(const WizardState& state, WizardHost& host);
-
 void WizardNext(WizardState& state, WizardHost& host);
 void WizardPrevious(WizardState& state, WizardHost& host);
 void WizardQuit(WizardState& state, WizardHost& host);

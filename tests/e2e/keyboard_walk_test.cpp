@@ -223,7 +223,8 @@ TEST_F(KeyboardWalk, EnterPressesTheFocusedButtonAndEscQuits) {
     ASSERT_NO_FATAL_FAILURE(KeyTo(VK_RETURN, kInformationPage));
     ASSERT_NO_FATAL_FAILURE(TabThrough({IDC_PREVIOUS}));
     ASSERT_NO_FATAL_FAILURE(KeyTo(VK_RETURN, kWelcomePage));
-    EXPECT_TRUE(WaitForFocus(run_, IDC_NEXT)) << "Previous is disabled on the welcome page";
+    EXPECT_TRUE(WaitForFocus(run_, IDC_NEXT))
+        << "Previous is disabled on the welcome page: " << run_.error;
     ASSERT_NO_FATAL_FAILURE(ToBrowseButton());
 
     // A folder chosen in the tree, and OK by Enter from there.
@@ -272,8 +273,6 @@ TEST_F(KeyboardWalk, EnterPressesTheFocusedButtonAndEscQuits) {
     EXPECT_FALSE(FolderExists(DefaultInstallFolder()));
 }
 
-// A mouse user sees the buttons as they always were: the focused Next shows
-// no cue until a key is pressed, any key, and then it does.
 // Before the installation Esc is Quit on every page, wherever the focus is
 // (the agreement's text takes keys of its own), and ends at once.
 TEST_F(KeyboardWalk, EscOnAnyPageBeforeInstallingQuitsAtOnce) {
@@ -303,11 +302,17 @@ TEST_F(KeyboardWalk, EscOnAnyPageBeforeInstallingQuitsAtOnce) {
     EXPECT_FALSE(FolderExists(DefaultInstallFolder()));
 }
 
+// A mouse user sees the buttons as they always were: the focused Next shows
+// no cue until a key is pressed, any key, and then it does.
 TEST_F(KeyboardWalk, FocusCueAppearsWithTheFirstKey) {
     run_.keysOnly = false; // the start's notice is clicked away
     ASSERT_NO_FATAL_FAILURE(Launch());
     ExpectFocus(IDC_NEXT);
     HWND next = GetDlgItem(run_.wizard, IDC_NEXT);
+    // The wizard in front and nothing over it before the first look, as the
+    // key below will have it: only the key itself may change the button.
+    ClearViewOfInstaller(run_);
+    ASSERT_TRUE(BringInstallerToFront(run_)) << run_.error;
     // The button as painted, once two looks a moment apart agree.
     std::vector<DWORD> before;
     ASSERT_TRUE(WaitUntil(

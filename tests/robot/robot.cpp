@@ -205,8 +205,11 @@ HWND KeyboardWindow(InstallerRun& run) {
     return nullptr;
 }
 
+// As long as every other wait: on a busy machine the window system may take
+// its time.
 bool BringToFront(HWND window) {
-    for (int tries = 0; tries < 100 && GetForegroundWindow() != window; ++tries) {
+    const DWORD start = GetTickCount();
+    while (GetForegroundWindow() != window && GetTickCount() - start < kDefaultWaitMs) {
         SetForegroundWindow(window);
         Sleep(kPollMs);
     }
@@ -299,10 +302,12 @@ int DismissMessageBoxes(InstallerRun& run) {
     for (HWND box :
          FindTopLevel(run.process.dwProcessId, nullptr, kDialogClass, kMessageBoxCaption, true)) {
         std::string text = MessageBoxText(box);
-        if (run.onMessageBox) run.onMessageBox(text);
+        // Once per box, also when Enter has to be tried again at a later look.
+        if (run.onMessageBox && box != run.boxTriedByKey) run.onMessageBox(text);
         if (run.keysOnly) {
-            // A box that Enter did not close is tried again at the next look.
+            run.boxTriedByKey = box;
             if (!TypeKey(run, box, VK_RETURN) || !WaitForWindowGone(box, kDefaultWaitMs)) continue;
+            run.boxTriedByKey = nullptr;
         } else {
             HWND button = MessageBoxButton(box);
             if (button)

@@ -37,6 +37,7 @@ struct InstallerRun {
     std::function<void(const std::string& text)> onMessageBox;
     // A person without a mouse: message boxes are answered with Enter.
     bool keysOnly = false;
+    HWND boxTriedByKey = nullptr; // a box Enter did not close yet, already shown to the hook
     DWORD exitCode = STILL_ACTIVE;
 };
 

@@ -442,6 +442,10 @@ TEST_P(Inflater, LongestCodesAndExtraBitsAtEveryAlignment) {
         default: symbols.push_back(Symbol::Literal('l')); break;
         }
     }
+    // Eight 1-bit literals last: the eight streams below, each one of them
+    // shorter, end on each of a byte's eight bit positions.
+    for (int i = 0; i < 8; ++i)
+        symbols.push_back(Symbol::Literal('a'));
     for (size_t extra = 0; extra < 8; ++extra) {
         const std::vector<Symbol> used(symbols.begin(),
                                        symbols.end() - static_cast<ptrdiff_t>(8 - extra));

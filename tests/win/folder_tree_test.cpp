@@ -21,6 +21,22 @@
 
 namespace {
 
+std::wstring ItemText(HWND tree, HTREEITEM item) {
+    wchar_t text[300] = L"";
+    TVITEMW read = {};
+    read.mask = TVIF_HANDLE | TVIF_TEXT;
+    read.hItem = item;
+    read.pszText = text;
+    read.cchTextMax = 300;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+    return text;
+}
+
+HTREEITEM NextSibling(HWND tree, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+}
+
 // A tree control in a plain window: selection changes reach nobody, so only
 // what a test inserts is in it.
 struct Tree {
@@ -44,10 +60,7 @@ struct Tree {
         return InsertFolderItem(tree, text, images, under);
     }
     std::string SelectedPath() { return TreeItemPath(tree, SelectedTreeItem(tree)); }
-    HTREEITEM Next(HTREEITEM item) {
-        return reinterpret_cast<HTREEITEM>(
-            SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
-    }
+    HTREEITEM Next(HTREEITEM item) { return NextSibling(tree, item); }
     std::vector<std::string> RootTexts() {
         std::vector<std::string> texts;
         for (HTREEITEM item = FirstRootItem(tree); item != nullptr; item = Next(item))
@@ -57,16 +70,8 @@ struct Tree {
     // The texts of an item's children as the control shows them.
     std::vector<std::wstring> ShownChildren(HTREEITEM item) {
         std::vector<std::wstring> texts;
-        for (HTREEITEM child = FirstChildItem(tree, item); child != nullptr; child = Next(child)) {
-            wchar_t text[300] = L"";
-            TVITEMW read = {};
-            read.mask = TVIF_HANDLE | TVIF_TEXT;
-            read.hItem = child;
-            read.pszText = text;
-            read.cchTextMax = 300;
-            SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
-            texts.push_back(text);
-        }
+        for (HTREEITEM child = FirstChildItem(tree, item); child != nullptr; child = Next(child))
+            texts.push_back(ItemText(tree, child));
         return texts;
     }
     // The folder's path as items from the drive down; the deepest one.
@@ -260,22 +265,6 @@ HWND AwaitDialogWith(int controlId) {
         if (search.found != nullptr) return search.found;
     }
     return nullptr;
-}
-
-std::wstring ItemText(HWND tree, HTREEITEM item) {
-    wchar_t text[300] = L"";
-    TVITEMW read = {};
-    read.mask = TVIF_HANDLE | TVIF_TEXT;
-    read.hItem = item;
-    read.pszText = text;
-    read.cchTextMax = 300;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
-    return text;
-}
-
-HTREEITEM NextSibling(HWND tree, HTREEITEM item) {
-    return reinterpret_cast<HTREEITEM>(
-        SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
 }
 
 // The texts of the item's children, sorted, as the tree holds them.
